@@ -8,6 +8,12 @@
 #include <string>
 #include <string_view>
 
+#if defined(__clang__)
+#  define FW_PRINTF_FORMAT(f, a) __attribute__((format(printf, f, a)))
+#else
+#  define FW_PRINTF_FORMAT(f, a) __attribute__((format(gnu_printf, f, a)))
+#endif
+
 namespace fw {
 
 constexpr bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
@@ -38,7 +44,7 @@ std::string_view Trim(std::string_view s);
 std::string_view CutToBytes(std::string_view s, std::size_t maxBytes);
 
 // printf-style formatting into a string of any length.
-std::string Format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+std::string Format(const char* format, ...) FW_PRINTF_FORMAT(1, 2);
 std::string FormatV(const char* format, std::va_list args);
 
 }  // namespace fw

@@ -120,11 +120,30 @@ int CKSMPParser::GetReturnInt() const { return ksmp::ReadSigned(m_return); }
 
 std::uint32_t CKSMPParser::GetReturnDWORD() const { return ksmp::ReadUnsigned(m_return); }
 
-std::string CKSMPParser::IndexName(int index) { return "#" + std::to_string(index); }
+std::string CKSMPParser::IndexName(int index)
+{
+    char name[16] = {'#'};
+    return std::string(name, std::to_chars(name + 1, name + sizeof name, index).ptr);
+}
 
 void CKSMPParser::StoreField(std::string_view name, std::string_view data)
 {
     m_fields.insert_or_assign(fw::ToLower(name), std::string(data));
+}
+
+void CKSMPParser::StoreReusing(FieldMap& spare, std::string_view name, std::string_view data)
+{
+    if (spare.empty()) {
+        StoreField(name, data);
+        return;
+    }
+    // A message parsed again and again keeps its field buffers instead of reallocating them.
+    auto node = spare.extract(spare.begin());
+    node.key().assign(name);
+    fw::ToLowerInPlace(node.key());
+    node.mapped().assign(data);
+    const auto result = m_fields.insert(std::move(node));
+    if (!result.inserted) result.position->second.assign(data);
 }
 
 const std::string* CKSMPParser::FindField(std::string_view name) const
@@ -212,24 +231,24 @@ void CKSMPParser::WriteText(char* out) const
     };
     put(ksmp::kPrefix);
     put(m_nameFrom);
-    put("/");
+    *out++ = '/';
     put(m_nameTo);
-    put("/");
+    *out++ = '/';
     put(m_command);
     if (!m_return.empty()) {
-        put(".");
+        *out++ = '.';
         put(m_return);
     }
-    put("?");
+    *out++ = '?';
     bool first = true;
     for (const auto& [name, data] : m_fields) {
         if (name.empty() || data.empty()) continue;
-        if (!first) put("&");
+        if (!first) *out++ = '&';
         first = false;
         put(name);
-        put(":");
+        *out++ = ':';
         out = std::to_chars(out, out + 24, data.size()).ptr;
-        put("=");
+        *out++ = '=';
         put(data);
     }
 }
@@ -258,8 +277,11 @@ int CKSMPParser::SetPacketData(const char* text)
 
 int CKSMPParser::SetPacketData(const char* text, std::size_t size)
 {
+    FieldMap spare;
+    spare.swap(m_fields);
     Reset();
     if (!text) return 0;
+    m_fields.reserve(spare.size());
     // A NUL ends the text wherever a name or a length is expected; only field data may hold NULs.
     const std::string_view all(text, size);
     std::size_t pos = ksmp::kPrefix.size();
@@ -303,7 +325,7 @@ int CKSMPParser::SetPacketData(const char* text, std::size_t size)
         if (declared.magnitude > all.size() - pos) return 0;
 
         const auto length = static_cast<std::size_t>(declared.magnitude);
-        StoreField(name, all.substr(pos, length));
+        StoreReusing(spare, name, all.substr(pos, length));
         pos += length;
         if (pos == all.size() || all[pos] == '\0') return 1;
         ++pos;  // the '&' between fields; its value is not checked

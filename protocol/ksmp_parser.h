@@ -62,6 +62,8 @@ public:
 
     bool HasField(std::string_view name) const;
     std::size_t FieldCount() const { return m_fields.size(); }
+    // Every field by lower-case name, in no particular order.
+    const std::unordered_map<std::string, std::string>& Fields() const { return m_fields; }
 
     // The text form in a new buffer with a terminating NUL; length receives the byte count
     // including that NUL. The caller releases the buffer with delete[].
@@ -77,7 +79,9 @@ public:
 
 private:
     static std::string IndexName(int index);
+    using FieldMap = std::unordered_map<std::string, std::string>;
     void StoreField(std::string_view name, std::string_view data);
+    void StoreReusing(FieldMap& spare, std::string_view name, std::string_view data);
     const std::string* FindField(std::string_view name) const;
     std::size_t TextSize() const;  // without the terminating NUL
     void WriteText(char* out) const;
@@ -86,7 +90,7 @@ private:
     std::string m_nameTo;
     std::string m_command;
     std::string m_return;
-    std::unordered_map<std::string, std::string> m_fields;  // lower-case name -> bytes
+    FieldMap m_fields;  // lower-case name -> bytes
 };
 
 namespace ksmp {
