@@ -23,7 +23,7 @@ cmake --build --preset fuzz
 step "benchmarks (smoke)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench
-for b in build/bench/bin/*_bench; do "$b" --benchmark_min_time=0.01 >/dev/null; done
+for b in build/bench/bin/*_bench; do "$b" --quick >/dev/null; done
 
 step "Windows build, tests under Wine"
 source tools/wine-env.sh
