@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The main job: builds the Windows deliverables into an installation folder, starts the
+# programs under Wine on $DISPLAY (or a private Xvfb) and saves a screenshot in out/.
+#   tools/main.sh [seconds]   how long to keep the programs up on a private display (default 8)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+seconds=${1:-8}
+
+./tools/deps.sh
+source tools/wine-env.sh
+trap wine_env_down EXIT
+own_display=${DISPLAY:-}
+wine_env_up
+
+cmake --preset win >/dev/null
+cmake --build --preset win
+install_dir="$root/build/win/Kelvara"
+cmake --install build/win --prefix "$install_dir" >/dev/null
+echo "installation folder: $install_dir"
+ls "$install_dir"
+
+mkdir -p out
+# For now the framework's own window shows what the programs are drawn with.
+wine build/win/bin/FrameworkDemo.exe --quit-after $(( seconds * 1000 )) &
+program=$!
+sleep $(( seconds / 2 ))
+import -display "$DISPLAY" -window root out/main.png
+echo "screenshot: out/main.png"
+if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
+  echo "running on $DISPLAY; close the window to end"
+fi
+wait "$program" || true
