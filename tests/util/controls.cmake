@@ -1,0 +1,9 @@
+# Tests of the controls, the picture control and the network statistics. The Win32 parts are
+# linked statically here (ZOUTIL_STATIC); fixtures in data/ (make_fixtures.sh remakes them).
+set(UTIL_TEST_DATA ${CMAKE_CURRENT_SOURCE_DIR}/data)
+if(WIN32)
+  set(UTIL_TEST_DATA Z:${UTIL_TEST_DATA})  # Wine's drive for the host's root
+endif()
+
+kelvara_add_test(gif_frames_test SOURCES gif_frames_test.cpp LIBS zoutil_gif)
+target_compile_definitions(gif_frames_test PRIVATE KELVARA_UTIL_DATA="${UTIL_TEST_DATA}")
