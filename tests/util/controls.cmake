@@ -7,3 +7,11 @@ endif()
 
 kelvara_add_test(gif_frames_test SOURCES gif_frames_test.cpp LIBS zoutil_gif)
 target_compile_definitions(gif_frames_test PRIVATE KELVARA_UTIL_DATA="${UTIL_TEST_DATA}")
+
+if(WIN32)
+  kelvara_add_test(util_controls_test
+    SOURCES rich_button_test_win.cpp resize_dlg_test_win.cpp my_tool_tip_ctrl_test_win.cpp controls_test.rc
+    LIBS zoutil_controls)
+  target_compile_definitions(util_controls_test PRIVATE ZOUTIL_STATIC)
+  target_include_directories(util_controls_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endif()

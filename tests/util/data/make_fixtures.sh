@@ -13,3 +13,4 @@ convert \
   -background white -loop 0 animated.gif
 convert -size 24x16 xc:"#3366cc" still.gif
 convert -size 24x16 xc:"#cc6633" BMP3:still.bmp
+convert -size 16x16 xc:"#00a000" -fill "#ffff00" -draw "rectangle 4,4 11,11" icon.ico
