@@ -5,11 +5,17 @@
 add_library(zoutil_gif STATIC gif_frames.cpp)
 target_include_directories(zoutil_gif PUBLIC ${CMAKE_SOURCE_DIR})
 set_target_properties(zoutil_gif PROPERTIES POSITION_INDEPENDENT_CODE ON)
-set(ZOUTIL_CONTROL_LIBS zoutil_gif)
+# The walker is not exported: it reaches ZoUtil.dll as a dependency of the picture control.
+set(ZOUTIL_CONTROL_LIBS "")
 
 if(WIN32)
   add_library(zoutil_controls STATIC my_tool_tip_ctrl_win.cpp resize_dlg_win.cpp rich_button_win.cpp)
   target_compile_definitions(zoutil_controls PRIVATE ZOUTIL_BUILD)
   target_link_libraries(zoutil_controls PUBLIC fw_win)
-  list(APPEND ZOUTIL_CONTROL_LIBS zoutil_controls)
+
+  add_library(zoutil_picture STATIC picture_ex_win.cpp picture_ex_anim_win.cpp)
+  target_compile_definitions(zoutil_picture PRIVATE ZOUTIL_BUILD)
+  target_link_libraries(zoutil_picture PUBLIC zoutil_gif fw_win oleaut32 ole32 uuid)
+
+  list(APPEND ZOUTIL_CONTROL_LIBS zoutil_controls zoutil_picture)
 endif()
