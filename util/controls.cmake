@@ -17,5 +17,9 @@ if(WIN32)
   target_compile_definitions(zoutil_picture PRIVATE ZOUTIL_BUILD)
   target_link_libraries(zoutil_picture PUBLIC zoutil_gif fw_win oleaut32 ole32 uuid)
 
-  list(APPEND ZOUTIL_CONTROL_LIBS zoutil_controls zoutil_picture)
+  add_library(zoutil_netstat STATIC net_stat_win.cpp tcp_table_agent_win.cpp)
+  target_compile_definitions(zoutil_netstat PRIVATE ZOUTIL_BUILD)
+  target_link_libraries(zoutil_netstat PUBLIC fw_win snmpapi iphlpapi ws2_32)
+
+  list(APPEND ZOUTIL_CONTROL_LIBS zoutil_controls zoutil_picture zoutil_netstat)
 endif()

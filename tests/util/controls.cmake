@@ -21,3 +21,8 @@ if(WIN32)
   target_compile_definitions(util_picture_test PRIVATE ZOUTIL_STATIC KELVARA_UTIL_DATA="${UTIL_TEST_DATA}")
   target_include_directories(util_picture_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 endif()
+
+if(WIN32)
+  kelvara_add_test(util_net_stat_test SOURCES net_stat_test_win.cpp LIBS zoutil_netstat)
+  target_compile_definitions(util_net_stat_test PRIVATE ZOUTIL_STATIC)
+endif()

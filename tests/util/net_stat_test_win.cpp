@@ -1,0 +1,173 @@
+// CNetStat with real sockets: the listing of connections, the ports in use and the free ones,
+// and the connection-table agent that answers where the system's has no rows.
+#include "util/net_stat.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/handle.h"
+#include "util/tcp_table_agent.h"
+
+namespace {
+
+class Winsock {
+public:
+    Winsock() { WSAStartup(MAKEWORD(2, 2), &m_data); }
+    ~Winsock() { WSACleanup(); }
+
+private:
+    WSADATA m_data{};
+};
+
+fw::UniqueSocket Listen(int port)
+{
+    fw::UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(port));
+    if (bind(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s.get(), 4) != 0)
+        return fw::UniqueSocket();
+    return s;
+}
+
+// The first of twelve ports in a row that nobody uses, from preferred on (5000 as in the
+// documentation's example when it is free).
+int FreeRun(int preferred)
+{
+    for (int base = preferred; base < preferred + 2000; base += 12) {
+        bool free = true;
+        for (int port = base; port < base + 12 && free; ++port) free = static_cast<bool>(Listen(port));
+        if (free) return base;
+    }
+    return -1;
+}
+
+std::vector<std::string> ConnectionLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("TCP", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+class NetStatTest : public ::testing::Test {
+protected:
+    Winsock winsock;
+};
+
+TEST_F(NetStatTest, ListenerTakesItsPortOutOfTheFreeOnes)
+{
+    const int base = FreeRun(5000);
+    ASSERT_GT(base, 0);
+    fw::UniqueSocket listener = Listen(base + 3);
+    ASSERT_TRUE(listener);
+
+    CNetStat stat;
+    ASSERT_TRUE(stat.InitSnmp());
+    ASSERT_TRUE(stat.GetAvaliblePort(base));
+    std::vector<int> expected;
+    for (int port = base; port < base + 12; ++port)
+        if (port != base + 3) expected.push_back(port);
+    EXPECT_EQ(stat.GetAvailablePorts(), expected);
+
+    const std::string line = "TCP     127.0.0.1:" + std::to_string(base + 3) + "      \t0.0.0.0:0      \t:Listen      \r";
+    const std::vector<std::string> lines = ConnectionLines(stat.GetText());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << stat.GetText();
+
+    // A second search reports its own ports only.
+    listener.reset();
+    ASSERT_TRUE(stat.GetAvaliblePort(base));
+    EXPECT_EQ(stat.GetAvailablePorts().size(), 11u);
+    EXPECT_EQ(stat.GetAvailablePorts().front(), base);
+    EXPECT_EQ(stat.GetAvailablePorts().back(), base + 10);
+}
+
+TEST_F(NetStatTest, EveryConnectionGivesOneLine)
+{
+    const int base = FreeRun(5200);
+    ASSERT_GT(base, 0);
+    fw::UniqueSocket listener = Listen(base);
+    ASSERT_TRUE(listener);
+    fw::UniqueSocket client(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<u_short>(base));
+    ASSERT_EQ(connect(client.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fw::UniqueSocket server(accept(listener.get(), nullptr, nullptr));
+    ASSERT_TRUE(server);
+    sockaddr_in clientAddress{};
+    int length = sizeof clientAddress;
+    getsockname(client.get(), reinterpret_cast<sockaddr*>(&clientAddress), &length);
+    const int clientPort = ntohs(clientAddress.sin_port);
+
+    CNetStat stat;
+    stat.OnNetStat();
+    const std::vector<std::string> lines = ConnectionLines(stat.GetText());
+    EXPECT_EQ(lines.size(), stat.GetUsedPorts().size());
+    const std::string serverSide = "TCP     127.0.0.1:" + std::to_string(base) + "      \t127.0.0.1:" +
+                                   std::to_string(clientPort) + "      \t:Established \r";
+    const std::string clientSide = "TCP     127.0.0.1:" + std::to_string(clientPort) + "      \t127.0.0.1:" +
+                                   std::to_string(base) + "      \t:Established \r";
+    for (const std::string& expected : {serverSide, clientSide})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected << "\n" << stat.GetText();
+    EXPECT_EQ(stat.GetText().find("SNMP Error"), std::string::npos) << stat.GetText();
+
+    // The listing grows by the same lines on a second call; the ports in use do not.
+    const std::size_t used = stat.GetUsedPorts().size();
+    stat.OnNetStat();
+    EXPECT_EQ(ConnectionLines(stat.GetText()).size(), lines.size() * 2);
+    EXPECT_EQ(stat.GetUsedPorts().size(), used);
+}
+
+TEST_F(NetStatTest, AgentAnswersOnlyTheConnectionTable)
+{
+    fw::UniqueSocket listener = Listen(FreeRun(5400));
+    ASSERT_TRUE(listener);
+    auto query = [](BYTE type, std::vector<UINT> oid, AsnInteger32& status, SnmpVarBind& binding) {
+        CNetStat::Make_Oid(binding.name, static_cast<UINT>(oid.size()), oid.data());
+        SnmpVarBindList list{&binding, 1};
+        AsnInteger32 index = 0;
+        return zoutil::TcpTableAgentQuery(type, &list, &status, &index);
+    };
+    struct Case {
+        const char* name;
+        BYTE type;
+        std::vector<UINT> oid;
+        AsnInteger32 status;
+        UINT column;     // of the answer, when there is one
+        BYTE valueType;
+    };
+    const Case cases[] = {
+        {"next from the table", SNMP_PDU_GETNEXT, {1, 3, 6, 1, 2, 1, 6, 13}, 0, 1, ASN_INTEGER},
+        {"next from before the table", SNMP_PDU_GETNEXT, {1, 3, 6, 1, 2, 1, 6}, 0, 1, ASN_INTEGER},
+        {"next from the address column", SNMP_PDU_GETNEXT, {1, 3, 6, 1, 2, 1, 6, 13, 1, 2}, 0, 2, ASN_IPADDRESS},
+        {"next past the table", SNMP_PDU_GETNEXT, {1, 3, 6, 1, 2, 1, 6, 13, 1, 6}, SNMP_ERRORSTATUS_NOSUCHNAME, 0, 0},
+        {"get of a missing row", SNMP_PDU_GET, {1, 3, 6, 1, 2, 1, 6, 13, 1, 1, 9, 9, 9, 9, 1, 0, 0, 0, 0, 0},
+         SNMP_ERRORSTATUS_NOSUCHNAME, 0, 0},
+        {"a set is refused", 0xA3, {1, 3, 6, 1, 2, 1, 6, 13}, SNMP_ERRORSTATUS_GENERR, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnmpVarBind binding{};
+        AsnInteger32 status = -1;
+        ASSERT_TRUE(query(c.type, c.oid, status, binding));
+        EXPECT_EQ(status, c.status);
+        if (c.status == 0) {
+            ASSERT_EQ(binding.name.idLength, 20u);
+            EXPECT_EQ(binding.name.ids[9], c.column);
+            EXPECT_EQ(binding.value.asnType, c.valueType);
+        }
+        CNetStat::Free_Var(binding);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The connection-table agent: the IP helper's TCP table as MIB-II tcpConnTable rows, ordered
+// by their index (local address, local port, remote address, remote port).
+#include "util/tcp_table_agent.h"
+
+#include <winsock2.h>
+#include <iphlpapi.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace zoutil {
+
+namespace {
+
+// 1.3.6.1.2.1.6.13.1, then column, then the 10 index components.
+constexpr std::array<UINT, 9> kEntry = {1, 3, 6, 1, 2, 1, 6, 13, 1};
+constexpr UINT kColumns = 5;
+constexpr std::size_t kIndexLength = 10;
+using RowOid = std::array<UINT, kEntry.size() + 1 + kIndexLength>;
+
+struct Row {
+    std::array<UINT, kIndexLength> index;
+    MIB_TCPROW row;
+};
+
+std::vector<Row> ReadTable()
+{
+    std::vector<Row> rows;
+    ULONG size = 0;
+    if (GetTcpTable(nullptr, &size, TRUE) != ERROR_INSUFFICIENT_BUFFER || size == 0) return rows;
+    std::vector<BYTE> buffer(size);
+    auto* table = reinterpret_cast<MIB_TCPTABLE*>(buffer.data());
+    if (GetTcpTable(table, &size, TRUE) != NO_ERROR) return rows;
+    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const MIB_TCPROW& entry = table->table[i];
+        const auto* local = reinterpret_cast<const BYTE*>(&entry.dwLocalAddr);
+        const auto* remote = reinterpret_cast<const BYTE*>(&entry.dwRemoteAddr);
+        Row row{};
+        const UINT localPort = ntohs(static_cast<u_short>(entry.dwLocalPort));
+        const UINT remotePort = ntohs(static_cast<u_short>(entry.dwRemotePort));
+        row.index = {local[0], local[1], local[2], local[3], localPort, remote[0], remote[1], remote[2], remote[3], remotePort};
+        row.row = entry;
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
+    return rows;
+}
+
+RowOid MakeRowOid(UINT column, const Row& row)
+{
+    RowOid oid{};
+    std::copy(kEntry.begin(), kEntry.end(), oid.begin());
+    oid[kEntry.size()] = column;
+    std::copy(row.index.begin(), row.index.end(), oid.begin() + kEntry.size() + 1);
+    return oid;
+}
+
+// Negative, zero or positive as a is before, equal to or after b (shorter prefix first).
+int Compare(const AsnObjectIdentifier& a, const RowOid& b)
+{
+    const std::size_t common = std::min<std::size_t>(a.idLength, b.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (a.ids[i] != b[i]) return a.ids[i] < b[i] ? -1 : 1;
+    if (a.idLength == b.size()) return 0;
+    return a.idLength < b.size() ? -1 : 1;
+}
+
+bool SetName(AsnObjectIdentifier& name, const RowOid& oid)
+{
+    auto* ids = static_cast<UINT*>(SnmpUtilMemAlloc(static_cast<UINT>(oid.size() * sizeof(UINT))));
+    if (!ids) return false;
+    std::copy(oid.begin(), oid.end(), ids);
+    SnmpUtilOidFree(&name);
+    name.ids = ids;
+    name.idLength = static_cast<UINT>(oid.size());
+    return true;
+}
+
+bool SetValue(AsnAny& value, UINT column, const Row& row)
+{
+    SnmpUtilAsnAnyFree(&value);
+    switch (column) {
+    case 1:
+        value.asnType = ASN_INTEGER;
+        value.asnValue.number = static_cast<AsnInteger32>(row.row.dwState);
+        return true;
+    case 3:
+    case 5:
+        value.asnType = ASN_INTEGER;
+        value.asnValue.number = static_cast<AsnInteger32>(row.index[column == 3 ? 4 : 9]);
+        return true;
+    default: {
+        auto* bytes = static_cast<BYTE*>(SnmpUtilMemAlloc(4));
+        if (!bytes) return false;
+        const std::size_t first = column == 2 ? 0 : 5;
+        for (std::size_t i = 0; i < 4; ++i) bytes[i] = static_cast<BYTE>(row.index[first + i]);
+        value.asnType = ASN_IPADDRESS;
+        value.asnValue.address.stream = bytes;
+        value.asnValue.address.length = 4;
+        value.asnValue.address.dynamic = TRUE;
+        return true;
+    }
+    }
+}
+
+// One binding answered: the exact cell for GET, the next cell in table order for GET-NEXT.
+bool Answer(BYTE requestType, SnmpVarBind& binding, const std::vector<Row>& rows)
+{
+    for (UINT column = 1; column <= kColumns; ++column) {
+        for (const Row& row : rows) {
+            const RowOid oid = MakeRowOid(column, row);
+            const int order = Compare(binding.name, oid);
+            const bool match = requestType == SNMP_PDU_GET ? order == 0 : order < 0;
+            if (match) return SetName(binding.name, oid) && SetValue(binding.value, column, row);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+BOOL SNMP_FUNC_TYPE TcpTableAgentQuery(BYTE requestType, SnmpVarBindList* list, AsnInteger32* errorStatus,
+                                       AsnInteger32* errorIndex) noexcept
+{
+    if (!list || !errorStatus || !errorIndex) return FALSE;
+    *errorStatus = SNMP_ERRORSTATUS_NOERROR;
+    *errorIndex = 0;
+    if (requestType != SNMP_PDU_GET && requestType != SNMP_PDU_GETNEXT) {
+        *errorStatus = SNMP_ERRORSTATUS_GENERR;
+        return TRUE;
+    }
+    try {
+        const std::vector<Row> rows = ReadTable();
+        for (UINT i = 0; i < list->len; ++i) {
+            if (!Answer(requestType, list->list[i], rows)) {
+                *errorStatus = SNMP_ERRORSTATUS_NOSUCHNAME;
+                *errorIndex = static_cast<AsnInteger32>(i + 1);
+                return TRUE;
+            }
+        }
+    } catch (...) {
+        *errorStatus = SNMP_ERRORSTATUS_GENERR;
+    }
+    return TRUE;
+}
+
+}  // namespace zoutil
