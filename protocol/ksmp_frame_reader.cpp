@@ -1,0 +1,116 @@
+// Cutting a received byte stream into KSMP frames.
+#include "protocol/ksmp_frame_reader.h"
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+namespace ksmp {
+
+namespace {
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// Growth beyond the bytes needed, so that a stream of small reads does not reallocate each time.
+constexpr std::size_t kGrowthSlack = 163840;
+}  // namespace
+
+char* FrameReader::Prepare(std::size_t n) noexcept
+{
+    if (m_bytes.size() - m_end >= n) return m_bytes.data() + m_end;
+    if (m_start > 0) Compact();
+    if (m_bytes.size() - m_end < n) {
+        try {
+            m_bytes.resize(m_end + n + kGrowthSlack);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        } catch (const std::length_error&) {
+            return nullptr;
+        }
+    }
+    return m_bytes.data() + m_end;
+}
+
+void FrameReader::Commit(std::size_t n) noexcept
+{
+    if (n <= m_bytes.size() - m_end) m_end += n;
+}
+
+bool FrameReader::Append(const char* bytes, std::size_t n) noexcept
+{
+    if (n == 0) return true;
+    char* room = Prepare(n);
+    if (!room) return false;
+    std::memcpy(room, bytes, n);
+    Commit(n);
+    return true;
+}
+
+std::size_t FrameReader::JoinableStreamAt(std::size_t offset) const noexcept
+{
+    if (m_end - offset < kFrameHeaderSize) return kNone;
+    FrameHeader header;
+    if (!ReadFrameHeader(m_bytes.data() + offset, header)) return kNone;
+    if (header.kind != kKindData || header.subKind != kSubKindStream || header.length > kMaxReceivedPayload)
+        return kNone;
+    if (m_end - offset - kFrameHeaderSize < header.length) return kNone;
+    return header.length;
+}
+
+FrameReader::Frame FrameReader::Next() noexcept
+{
+    for (;;) {
+        if (Available() < kFrameHeaderSize) return {};
+        char* at = m_bytes.data() + m_start;
+        FrameHeader header;
+        if (!ReadFrameHeader(at, header)) return {Step::BadMagic};
+        if (header.kind != kKindData) {
+            m_start += kFrameHeaderSize;
+            switch (header.kind) {
+            case kKindCheckAlive: return {Step::CheckAlive};
+            case kKindCheckAliveAnswer: return {Step::CheckAliveAnswer};
+            case kKindClose: return {Step::CloseRequest};
+            default: return {Step::BadKind};
+            }
+        }
+        if (header.length > kMaxReceivedPayload) return {Step::TooLong};
+        if (Available() - kFrameHeaderSize < header.length) return {};
+
+        char* payload = at + kFrameHeaderSize;
+        XorPayload(payload, header.length);
+        std::size_t next = m_start + kFrameHeaderSize + header.length;
+        if (header.subKind == kSubKindMessage) {
+            m_start = next;
+            return {Step::Message, payload, header.length};
+        }
+        if (header.subKind != kSubKindStream) {
+            m_start = next;
+            continue;
+        }
+        // Each following stream frame is decoded on its own (from table position 0) and moved
+        // down over the header before it, so that the joined payload is one run of bytes.
+        std::size_t joined = header.length;
+        for (std::size_t length; (length = JoinableStreamAt(next)) != kNone;) {
+            char* more = m_bytes.data() + next + kFrameHeaderSize;
+            XorPayload(more, length);
+            std::memmove(payload + joined, more, length);
+            joined += length;
+            next += kFrameHeaderSize + length;
+        }
+        m_start = next;
+        return {Step::Stream, payload, joined};
+    }
+}
+
+void FrameReader::Compact() noexcept
+{
+    if (m_start == m_end) {
+        std::vector<char>().swap(m_bytes);
+        m_start = m_end = 0;
+        return;
+    }
+    if (m_start == 0) return;
+    std::memmove(m_bytes.data(), m_bytes.data() + m_start, m_end - m_start);
+    m_end -= m_start;
+    m_start = 0;
+}
+
+}  // namespace ksmp

@@ -1,0 +1,125 @@
+// The client socket window against a real peer: frames joined and split across segments,
+// stream joining, check-alive answers, messages queued before the connection opened, and a
+// graceful disconnect.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "protocol/ksmp_parser.h"
+#include "socket_fixture_win.h"
+
+namespace {
+
+using namespace sockettest;
+
+class SocketReceive : public testing::Test {
+protected:
+    WinsockSession winsock;
+    RecordingSocketWnd wnd;
+
+    unsigned Connect(Peer& peer)
+    {
+        const std::uint16_t port = peer.Port();
+        EXPECT_NE(0, port);
+        const unsigned id = wnd.ConnectHost("127.0.0.1", port, nullptr);
+        EXPECT_NE(0u, id);
+        EXPECT_TRUE(wnd.WaitForEvent("open"));
+        return id;
+    }
+    std::vector<std::string> DataEvents() const
+    {
+        std::vector<std::string> data;
+        for (const std::string& e : wnd.events)
+            if (e.rfind("data ", 0) == 0) data.push_back(e.substr(5));
+        return data;
+    }
+};
+
+TEST_F(SocketReceive, JoinedAndSplitFramesComeOutWholeAndInOrder)
+{
+    const std::string third = MessageFrame("ksmp://svr/client/third?n:1=3");
+    const std::size_t half = third.size() / 2;
+    Peer peer({"listen", "accept",
+               "send:" + Hex(MessageFrame("ksmp://svr/client/first") + MessageFrame("ksmp://svr/client/second")),
+               "sleep:300", "send:" + Hex(third.substr(0, half)), "sleep:300", "send:" + Hex(third.substr(half)),
+               "recv:8", "close"});
+    const unsigned id = Connect(peer);
+    ASSERT_TRUE(wnd.WaitForEvent("data ksmp://svr/client/third"));
+    EXPECT_EQ((std::vector<std::string>{std::string("ksmp://svr/client/first") + '\0',
+                                        std::string("ksmp://svr/client/second") + '\0',
+                                        std::string("ksmp://svr/client/third?n:1=3") + '\0'}),
+              DataEvents());
+
+    // Graceful: the close frame goes out, the connection lasts until the peer closes.
+    EXPECT_EQ(1, wnd.DisconnectHost(id, 1));
+    EXPECT_EQ("RECV " + Hex(Frame(ksmp::kKindClose, 0, "")), peer.NextLine());
+    ASSERT_TRUE(wnd.WaitForEvent("closed"));
+    EXPECT_EQ("closed 0 10", wnd.events.back());
+}
+
+TEST_F(SocketReceive, StreamFramesArrivingTogetherAreJoined)
+{
+    const std::string tail = Frame(ksmp::kKindData, ksmp::kSubKindStream, "last");
+    Peer peer({"listen", "accept",
+               "send:" + Hex(Frame(ksmp::kKindData, ksmp::kSubKindStream, "one,") +
+                             Frame(ksmp::kKindData, ksmp::kSubKindStream, std::string(3000, 'b')) +
+                             Frame(ksmp::kKindData, ksmp::kSubKindStream, ",three") + tail.substr(0, 5)),
+               "sleep:300", "send:" + Hex(tail.substr(5)), "wait"});
+    Connect(peer);
+    ASSERT_TRUE(wnd.WaitForEvent("data last"));
+    EXPECT_EQ((std::vector<std::string>{"one," + std::string(3000, 'b') + ",three", "last"}), DataEvents());
+}
+
+TEST_F(SocketReceive, CheckAliveIsAnsweredAtOnce)
+{
+    Peer peer({"listen", "accept", "send:" + Hex(Frame(ksmp::kKindCheckAlive, 0, "")), "recv:8", "wait"});
+    Connect(peer);
+    EXPECT_EQ("RECV " + Hex(Frame(ksmp::kKindCheckAliveAnswer, 0, "")), peer.NextLine());
+}
+
+TEST_F(SocketReceive, MessageQueuedBeforeOpeningGoesOutAfterTheOpenEvent)
+{
+    const std::string text = "ksmp://client/svr/req_lsin?id:3=abc";
+    Peer peer({"listen", "accept", "recv:" + std::to_string(MessageFrame(text).size()), "wait"});
+    const std::uint16_t port = peer.Port();
+    CKSMPParser request(text.c_str());
+    const unsigned id = wnd.ConnectAndSendSocket("127.0.0.1", port, &request, 0, nullptr);
+    ASSERT_NE(0u, id);
+    EXPECT_TRUE(wnd.events.empty());
+    EXPECT_EQ("RECV " + Hex(MessageFrame(text)), peer.NextLine());
+    ASSERT_TRUE(wnd.WaitForEvent("sent"));
+    EXPECT_EQ((std::vector<std::string>{"open", "sent"}), wnd.events);
+    // With wait, a message is refused until the connection has opened; afterwards it goes out.
+    EXPECT_EQ(1, wnd.SendSocket(id, "x", 1, 1));
+    EXPECT_EQ(0, wnd.SendSocket(id + 100000, "x", 1, 0));
+}
+
+TEST_F(SocketReceive, LargeMessagesSurviveManyReads)
+{
+    const std::string big(300000, 'q');
+    Peer peer({"listen", "accept", "big:" + std::to_string(big.size()), "wait"});
+    Connect(peer);
+    ASSERT_TRUE(wnd.WaitForEvent("data ", 20000));
+    EXPECT_EQ((std::vector<std::string>{big + '\0'}), DataEvents());
+}
+
+// A handler that runs a nested message loop (a message box) must not receive the next frame
+// of the same connection inside itself: that event waits and comes after it returns.
+TEST_F(SocketReceive, EventsArrivingWhileBusyAreDeferred)
+{
+    Peer peer({"listen", "accept", "send:" + Hex(MessageFrame("first")), "sleep:200",
+               "send:" + Hex(MessageFrame("second")), "wait"});
+    int depth = 0, deepest = 0;
+    wnd.onData = [&](const std::string& payload) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        if (payload.rfind("first", 0) == 0) PumpFor(800);
+        --depth;
+    };
+    Connect(peer);
+    ASSERT_TRUE(wnd.WaitForEvent("data second"));
+    EXPECT_EQ(1, deepest);
+    EXPECT_EQ((std::vector<std::string>{std::string("first") + '\0', std::string("second") + '\0'}), DataEvents());
+}
+
+}  // namespace
