@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <new>
-#include <stdexcept>
 
 namespace ksmp {
 
@@ -11,27 +10,29 @@ namespace {
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Growth beyond the bytes needed, so that a stream of small reads does not reallocate each time.
 constexpr std::size_t kGrowthSlack = 163840;
+// An empty buffer up to this size is kept for the next read.
+constexpr std::size_t kKeptCapacity = 512 * 1024;
 }  // namespace
 
 char* FrameReader::Prepare(std::size_t n) noexcept
 {
-    if (m_bytes.size() - m_end >= n) return m_bytes.data() + m_end;
+    if (m_capacity - m_end >= n) return m_bytes.get() + m_end;
     if (m_start > 0) Compact();
-    if (m_bytes.size() - m_end < n) {
-        try {
-            m_bytes.resize(m_end + n + kGrowthSlack);
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        } catch (const std::length_error&) {
-            return nullptr;
-        }
+    if (m_capacity - m_end < n) {
+        if (n > static_cast<std::size_t>(-1) / 2 - m_end - kGrowthSlack) return nullptr;
+        const std::size_t capacity = m_end + n + kGrowthSlack;
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity]);
+        if (!grown) return nullptr;
+        if (m_end > 0) std::memcpy(grown.get(), m_bytes.get(), m_end);
+        m_bytes = std::move(grown);
+        m_capacity = capacity;
     }
-    return m_bytes.data() + m_end;
+    return m_bytes.get() + m_end;
 }
 
 void FrameReader::Commit(std::size_t n) noexcept
 {
-    if (n <= m_bytes.size() - m_end) m_end += n;
+    if (n <= m_capacity - m_end) m_end += n;
 }
 
 bool FrameReader::Append(const char* bytes, std::size_t n) noexcept
@@ -48,7 +49,7 @@ std::size_t FrameReader::JoinableStreamAt(std::size_t offset) const noexcept
 {
     if (m_end - offset < kFrameHeaderSize) return kNone;
     FrameHeader header;
-    if (!ReadFrameHeader(m_bytes.data() + offset, header)) return kNone;
+    if (!ReadFrameHeader(m_bytes.get() + offset, header)) return kNone;
     if (header.kind != kKindData || header.subKind != kSubKindStream || header.length > kMaxReceivedPayload)
         return kNone;
     if (m_end - offset - kFrameHeaderSize < header.length) return kNone;
@@ -59,7 +60,7 @@ FrameReader::Frame FrameReader::Next() noexcept
 {
     for (;;) {
         if (Available() < kFrameHeaderSize) return {};
-        char* at = m_bytes.data() + m_start;
+        char* at = m_bytes.get() + m_start;
         FrameHeader header;
         if (!ReadFrameHeader(at, header)) return {Step::BadMagic};
         if (header.kind != kKindData) {
@@ -89,7 +90,7 @@ FrameReader::Frame FrameReader::Next() noexcept
         // down over the header before it, so that the joined payload is one run of bytes.
         std::size_t joined = header.length;
         for (std::size_t length; (length = JoinableStreamAt(next)) != kNone;) {
-            char* more = m_bytes.data() + next + kFrameHeaderSize;
+            char* more = m_bytes.get() + next + kFrameHeaderSize;
             XorPayload(more, length);
             std::memmove(payload + joined, more, length);
             joined += length;
@@ -103,12 +104,15 @@ FrameReader::Frame FrameReader::Next() noexcept
 void FrameReader::Compact() noexcept
 {
     if (m_start == m_end) {
-        std::vector<char>().swap(m_bytes);
+        if (m_capacity > kKeptCapacity) {
+            m_bytes.reset();
+            m_capacity = 0;
+        }
         m_start = m_end = 0;
         return;
     }
     if (m_start == 0) return;
-    std::memmove(m_bytes.data(), m_bytes.data() + m_start, m_end - m_start);
+    std::memmove(m_bytes.get(), m_bytes.get() + m_start, m_end - m_start);
     m_end -= m_start;
     m_start = 0;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 #include "protocol/ksmp_frame.h"
 
@@ -36,7 +36,8 @@ public:
 
     // The next frame; data frames of an unknown sub-kind are dropped on the way.
     Frame Next() noexcept;
-    // Gives back the room of consumed frames; an empty buffer is released.
+    // Gives back the room of consumed frames. An empty buffer is released unless it is of the
+    // size one read needs, which a busy connection would otherwise allocate again at every read.
     void Compact() noexcept;
 
     std::size_t Buffered() const noexcept { return m_end - m_start; }
@@ -46,7 +47,8 @@ private:
     // Length of the stream frame at offset, when it is whole and may be joined; else npos.
     std::size_t JoinableStreamAt(std::size_t offset) const noexcept;
 
-    std::vector<char> m_bytes;  // [m_start, m_end) unread; the rest spare room
+    std::unique_ptr<char[]> m_bytes;  // [m_start, m_end) unread; up to m_capacity spare room
+    std::size_t m_capacity = 0;
     std::size_t m_start = 0;
     std::size_t m_end = 0;
 };

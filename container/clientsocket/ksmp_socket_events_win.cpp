@@ -12,10 +12,9 @@
 namespace {
 
 constexpr std::size_t kReadStep = 81920;
-// A read stops taking bytes once this much is buffered, so that a fast peer cannot make one
-// connection hold more than the largest acceptable frame and a read step; the rest stays in
-// the socket and comes with the next read notice.
-constexpr std::size_t kReadLimit = ksmp::kMaxReceivedPayload + ksmp::kFrameHeaderSize + kReadStep;
+// Frames are cut after this much has been read, so that a fast peer cannot make one connection
+// buffer more than the largest acceptable frame and one batch.
+constexpr std::size_t kReadBatch = 1024 * 1024;
 
 constexpr std::uint32_t kConnectTimeoutMs = 3000;
 constexpr std::uint32_t kAcceptedIdleMs = 10000;
@@ -105,32 +104,41 @@ void CKSMPSocketWnd::ReadAndConsume(const ConnectionPtr& connection)
 {
     ksmp::SocketConnection& c = *connection;
     const SOCKET s = c.socket.get();
+    // Read notices stay off while the socket is drained; turning them on again posts one when
+    // more has come meanwhile.
     WSAAsyncSelect(s, Hwnd(), kSocketEventMessage, FD_WRITE | FD_CLOSE);
     c.state = ksmp::kStateReceiving;
     c.lastActivity = Now();
-    while (c.receive.Buffered() < kReadLimit) {
-        u_long waiting = 0;
-        if (ioctlsocket(s, FIONREAD, &waiting) == SOCKET_ERROR) {
-            CloseWith(connection, ksmp::kEventRead, WSAGetLastError());
-            return;
+    for (bool drained = false; !drained;) {
+        // A batch of reads, then its frames: the buffer holds at most one batch beyond the
+        // frame being completed, which the frame reader limits to the cap.
+        std::size_t batch = 0;
+        while (batch < kReadBatch) {
+            char* room = c.receive.Prepare(kReadStep);
+            char discard[4096];
+            // Out of memory: the bytes are taken off the socket and dropped.
+            const int got = room ? recv(s, room, static_cast<int>(kReadStep), 0) : recv(s, discard, sizeof discard, 0);
+            if (got == SOCKET_ERROR) {
+                const int error = WSAGetLastError();
+                if (error != WSAEWOULDBLOCK) {
+                    CloseWith(connection, ksmp::kEventRead, error);
+                    return;
+                }
+                drained = true;
+                break;
+            }
+            if (room) c.receive.Commit(static_cast<std::size_t>(got));
+            batch += static_cast<std::size_t>(got);
+            // A short read took all there was; a read of nothing means the close notice follows.
+            if (got < static_cast<int>(room ? kReadStep : sizeof discard)) {
+                drained = true;
+                break;
+            }
         }
-        if (waiting == 0) break;
-        const std::size_t step = waiting < kReadStep ? waiting : kReadStep;
-        char* room = c.receive.Prepare(step);
-        char discard[4096];
-        // Out of memory: the bytes are taken off the socket and dropped.
-        const int got = room ? recv(s, room, static_cast<int>(step), 0) : recv(s, discard, sizeof discard, 0);
-        if (got == SOCKET_ERROR) {
-            const int error = WSAGetLastError();
-            if (error == WSAEWOULDBLOCK) break;
-            CloseWith(connection, ksmp::kEventRead, error);
-            return;
-        }
-        if (got == 0) break;  // the close notice follows
-        if (room) c.receive.Commit(static_cast<std::size_t>(got));
+        ConsumeFrames(connection);
+        if (!IsCurrent(connection)) return;
     }
     WSAAsyncSelect(s, Hwnd(), kSocketEventMessage, FD_READ | FD_WRITE | FD_CLOSE);
-    ConsumeFrames(connection);
 }
 
 void CKSMPSocketWnd::ConsumeFrames(const ConnectionPtr& connection)
@@ -143,7 +151,7 @@ void CKSMPSocketWnd::ConsumeFrames(const ConnectionPtr& connection)
         switch (frame.step) {
         case Step::NeedMore:
             c.receive.Compact();
-            return;
+            return;  // the rest of a frame comes with a later read
         case Step::Message:
         case Step::Stream:
             OnDataReceived(c.id, frame.payload, static_cast<int>(frame.length), c.user);
