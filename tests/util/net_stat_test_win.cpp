@@ -121,11 +121,10 @@ TEST_F(NetStatTest, EveryConnectionGivesOneLine)
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected << "\n" << stat.GetText();
     EXPECT_EQ(stat.GetText().find("SNMP Error"), std::string::npos) << stat.GetText();
 
-    // The listing grows by the same lines on a second call; the ports in use do not.
-    const std::size_t used = stat.GetUsedPorts().size();
+    // A second call appends its lines to the listing; the ports in use are its own only (other
+    // programs' connections may come and go in between).
     stat.OnNetStat();
-    EXPECT_EQ(ConnectionLines(stat.GetText()).size(), lines.size() * 2);
-    EXPECT_EQ(stat.GetUsedPorts().size(), used);
+    EXPECT_EQ(ConnectionLines(stat.GetText()).size(), lines.size() + stat.GetUsedPorts().size());
 }
 
 TEST_F(NetStatTest, AgentAnswersOnlyTheConnectionTable)

@@ -167,22 +167,26 @@ TEST_F(PictureExTest, AnimationPlaysAndStopsWithinItsBound)
 
     EXPECT_FALSE(picture.Draw()) << "an animation starts its thread and reports 0";
     EXPECT_TRUE(picture.IsPlaying());
-    // The blue frame (delay 20) stays at least about its 200 ms; painting meanwhile shares
-    // the bitmap with the thread.
+    // The blue frame (delay 20) stays its 200 ms: the samples around it (the last one before
+    // it and the first one after it) lie at least that far apart, however late the sampling
+    // runs. Painting meanwhile shares the bitmap with the thread.
     using Clock = std::chrono::steady_clock;
-    Clock::time_point blueFrom{}, blueTo{};
+    Clock::time_point beforeBlue{}, afterBlue{};
+    bool seenBlue = false;
     const auto end = Clock::now() + std::chrono::milliseconds(1500);
-    while (Clock::now() < end && blueTo == Clock::time_point{}) {
+    while (Clock::now() < end && afterBlue == Clock::time_point{}) {
+        const auto sampled = Clock::now();
         const bool blue = picture.At(8, 8) == kBlue;
-        if (blue && blueFrom == Clock::time_point{}) blueFrom = Clock::now();
-        if (!blue && blueFrom != Clock::time_point{}) blueTo = Clock::now();
+        if (!blue && !seenBlue) beforeBlue = sampled;
+        if (!blue && seenBlue) afterBlue = sampled;
+        seenBlue = seenBlue || blue;
         InvalidateRect(picture.Hwnd(), nullptr, FALSE);
         UpdateWindow(picture.Hwnd());
         PumpFor(std::chrono::milliseconds(2));
     }
-    ASSERT_NE(blueFrom, Clock::time_point{}) << "the second frame was shown";
-    ASSERT_NE(blueTo, Clock::time_point{}) << "and disposed of";
-    EXPECT_GE(blueTo - blueFrom, std::chrono::milliseconds(150));
+    ASSERT_TRUE(seenBlue) << "the second frame was shown";
+    ASSERT_NE(afterBlue, Clock::time_point{}) << "and disposed of";
+    EXPECT_GE(afterBlue - beforeBlue, std::chrono::milliseconds(195));
 
     const auto before = Clock::now();
     picture.Stop();
