@@ -17,7 +17,7 @@ constexpr std::size_t kKeptCapacity = 512 * 1024;
 char* FrameReader::Prepare(std::size_t n) noexcept
 {
     if (m_capacity - m_end >= n) return m_bytes.get() + m_end;
-    if (m_start > 0) Compact();
+    if (m_start > 0) MoveDown();
     if (m_capacity - m_end < n) {
         if (n > static_cast<std::size_t>(-1) / 2 - m_end - kGrowthSlack) return nullptr;
         const std::size_t capacity = m_end + n + kGrowthSlack;
@@ -103,14 +103,16 @@ FrameReader::Frame FrameReader::Next() noexcept
 
 void FrameReader::Compact() noexcept
 {
-    if (m_start == m_end) {
-        if (m_capacity > kKeptCapacity) {
-            m_bytes.reset();
-            m_capacity = 0;
-        }
-        m_start = m_end = 0;
-        return;
+    if (m_start != m_end) return;  // a partial frame moves down only when Prepare needs the room
+    if (m_capacity > kKeptCapacity) {
+        m_bytes.reset();
+        m_capacity = 0;
     }
+    m_start = m_end = 0;
+}
+
+void FrameReader::MoveDown() noexcept
+{
     if (m_start == 0) return;
     std::memmove(m_bytes.get(), m_bytes.get() + m_start, m_end - m_start);
     m_end -= m_start;

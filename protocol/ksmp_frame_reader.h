@@ -36,14 +36,15 @@ public:
 
     // The next frame; data frames of an unknown sub-kind are dropped on the way.
     Frame Next() noexcept;
-    // Gives back the room of consumed frames. An empty buffer is released unless it is of the
-    // size one read needs, which a busy connection would otherwise allocate again at every read.
+    // After the frames of a read: an empty buffer starts over, and is released unless it is of
+    // the size one read needs, which a busy connection would otherwise allocate at every read.
     void Compact() noexcept;
 
     std::size_t Buffered() const noexcept { return m_end - m_start; }
 
 private:
     std::size_t Available() const noexcept { return m_end - m_start; }
+    void MoveDown() noexcept;
     // Length of the stream frame at offset, when it is whole and may be joined; else npos.
     std::size_t JoinableStreamAt(std::size_t offset) const noexcept;
 

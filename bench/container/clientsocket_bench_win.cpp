@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     WSAStartup(MAKEWORD(2, 2), &data);
 
     const std::uint32_t bigCount = quick ? 64 : 2048, smallCount = quick ? 2000 : 200000;
-    const int rounds = quick ? 1 : 3;
+    const int rounds = quick ? 1 : 5;
     const Result window = Best(rounds, [&] { return RunClientSocket(port, 65536, bigCount); });
     const Result minimal = Best(rounds, [&] { return RunMinimal(port, 65536, bigCount); });
     const Result blocking = Best(rounds, [&] { return RunBlocking(port, 65536, bigCount); });

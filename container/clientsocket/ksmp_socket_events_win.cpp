@@ -12,9 +12,9 @@
 namespace {
 
 constexpr std::size_t kReadStep = 81920;
-// Frames are cut after this much has been read, so that a fast peer cannot make one connection
-// buffer more than the largest acceptable frame and one batch.
-constexpr std::size_t kReadBatch = 1024 * 1024;
+// Frames are cut after every read: the buffer then holds at most the frame being completed
+// (which the frame reader limits to the cap) and one read, and stays in the processor's cache.
+constexpr std::size_t kReadBatch = kReadStep;
 
 constexpr std::uint32_t kConnectTimeoutMs = 3000;
 constexpr std::uint32_t kAcceptedIdleMs = 10000;

@@ -94,6 +94,29 @@ TEST_F(SocketReceive, MessageQueuedBeforeOpeningGoesOutAfterTheOpenEvent)
     EXPECT_EQ(0, wnd.SendSocket(id + 100000, "x", 1, 0));
 }
 
+std::uint32_t Fnv1a(const std::string& bytes)
+{
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+// Sending with wait moves the frames in bounded blocking steps; without, the rest goes out on
+// write notices. Either way the peer gets every frame whole and in order.
+TEST_F(SocketReceive, LargeSendsArriveWholeWithAndWithoutWait)
+{
+    std::string first(1000000, 'w'), second(700000, 's');
+    for (std::size_t i = 0; i < first.size(); i += 997) first[i] = static_cast<char>(i);
+    const std::string wire = Frame(ksmp::kKindData, ksmp::kSubKindMessage, first) +
+                             Frame(ksmp::kKindData, ksmp::kSubKindStream, second);
+    Peer peer({"listen", "accept", "sum:" + std::to_string(wire.size()), "wait"});
+    const unsigned id = Connect(peer);
+    EXPECT_EQ(1, wnd.SendSocket(id, first.data(), static_cast<int>(first.size()), 1));
+    EXPECT_EQ(1, wnd.SendStream(id, second.data(), static_cast<int>(second.size()), 0));
+    EXPECT_EQ("SUM " + std::to_string(wire.size()) + " " + std::to_string(Fnv1a(wire)), peer.NextLine(20000));
+    ASSERT_TRUE(PumpUntil([&] { return std::count(wnd.events.begin(), wnd.events.end(), "sent") == 2; }, 10000));
+}
+
 TEST_F(SocketReceive, LargeMessagesSurviveManyReads)
 {
     const std::string big(300000, 'q');

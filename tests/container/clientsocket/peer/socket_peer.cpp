@@ -10,12 +10,14 @@
 //   sleep:<ms>
 //   recv:<n>                  reads exactly n bytes; prints "RECV <hex>" (or "EOF <hex>" early)
 //   drain                     reads to the end; prints "EOF <hex>"
+//   sum:<n>                   reads exactly n bytes; prints "SUM <count> <FNV-1a of them>"
 //   close | reset             ends the connection gracefully, or with a reset
 //   wait                      stays until the test ends it
 #include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,13 @@ std::string Unhex(const char* text)
         out += static_cast<char>(std::strtoul(pair, nullptr, 16));
     }
     return out;
+}
+
+std::uint32_t Fnv1a(const std::string& bytes)
+{
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 16777619u;
+    return hash;
 }
 
 sockaddr_in Loopback(unsigned short port)
@@ -150,6 +159,10 @@ int main(int argc, char** argv)
             bool ended = false;
             const std::string got = Receive(static_cast<std::size_t>(std::atoi(arg)), ended);
             Say((ended ? "EOF " : "RECV ") + Hex(got));
+        } else if (verb == "sum") {
+            bool ended = false;
+            const std::string got = Receive(static_cast<std::size_t>(std::atoll(arg)), ended);
+            Say("SUM " + std::to_string(got.size()) + " " + std::to_string(Fnv1a(got)));
         } else if (verb == "drain") {
             bool ended = false;
             Say("EOF " + Hex(Receive(static_cast<std::size_t>(-1), ended)));
