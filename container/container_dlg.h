@@ -1,0 +1,71 @@
+// CContainerDlg: the container's main dialog, a tool window without a taskbar button that lives
+// in the notification area, answers "CONTAINER_DLG" on the bus and owns the option manager.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "container/option_manager.h"
+#include "framework/dialog.h"
+#include "framework/handle.h"
+#include "protocol/ksmp_command_handler.h"
+
+// Window messages of the container and its components.
+constexpr UINT WM_COMPONENT_CLOSED = 8334;
+constexpr UINT WM_COMPONENT_RESIZED = 8434;
+constexpr UINT WM_SHOW_LOGIN = 8534;
+constexpr UINT WM_TRAYICON_NOTIFY = 8634;
+constexpr UINT WM_MENU_FOCUS = 8734;
+constexpr UINT WM_CLOSE_POPUP_MENU = 3144;
+constexpr UINT WM_SHOW_FAVORITE_MENU = 3145;
+constexpr UINT WM_TASKBAR_RBUTTON = 787;
+constexpr UINT kTrayIconId = 1711;
+
+// The running-instance record: the main dialog's window handle as decimal text.
+constexpr const char* kAppHandlesKey = "Software\\Microsoft\\Windows\\CurrentVersion\\AppHandles";
+
+class CContainerDlg : public fw::Dialog, public CKSMPCommandHandler {
+public:
+    CContainerDlg();
+    ~CContainerDlg() override;
+
+    int OnExecute(CKSMPParser* message) override;
+
+    bool SignedIn() const { return m_signedIn; }
+    POINT ContainerPosition() const { return m_containerPos; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int code, HWND control) override;
+    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Container defaults and user options (the option manager's records applied to this window).
+    bool LoadContainerDefaults();
+    bool ApplyUserOptions();
+    void OnDestroy();
+    bool AddTrayIcon();
+    void DeleteTrayIcon();
+    void EraseBackground(HDC dc);
+
+    HICON m_appIcon = nullptr;  // shared resource icon: not destroyed
+    int m_trayIconId = 0;
+    std::string m_trayTip = "Kelvara";
+    COptionManager m_optionManager;
+
+    std::string m_configVersion;
+    POINT m_mainComponentPos{0, 0};
+    bool m_pinned = false;
+    bool m_alwaysOnTop = false;
+    bool m_transparent = false;
+    int m_transparentValue = 100;
+    POINT m_containerPos{0, 0};
+    POINT m_lastMovedPos{0, 0};
+    HWND m_mainComponentWindow = nullptr;
+    bool m_signedIn = false;
+    bool m_menuShowing = false;
+    RECT m_lastErased{0, 0, 0, 0};
+    UINT m_taskbarCreated = 0;
+    HHOOK m_keyFilter = nullptr;
+};

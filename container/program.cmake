@@ -1,0 +1,34 @@
+# KelvaraContainer.exe: start-up, the main dialog, the option manager and the settings dialog.
+# The command line and option rules are portable (container_logic) and run natively in the tests.
+add_library(container_logic STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/start_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/option_record.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/option_logic.cpp)
+target_include_directories(container_logic PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(container_logic PUBLIC Zoksmp kelvara_common_text)
+
+if(WIN32)
+  # Everything but the entry point, so tests can host the dialogs in their own process.
+  add_library(container_ui STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/after_dialog_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container_dlg_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container_options_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_colors_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/option_dlg_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/option_manager_win.cpp)
+  target_link_libraries(container_ui PUBLIC container_logic Zoksmp ZoUtil KelvaraCommon fw_win shell32 ole32)
+
+  add_executable(KelvaraContainer WIN32
+    ${CMAKE_CURRENT_LIST_DIR}/container_main_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container.rc)
+  target_link_libraries(KelvaraContainer PRIVATE container_ui)
+  kelvara_deliverable(KelvaraContainer)
+endif()
+
+if(WIN32)
+  # A look at the settings dialog on screen; not installed.
+  add_executable(OptionPreview WIN32
+    ${CMAKE_CURRENT_LIST_DIR}/option_preview_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container.rc)
+  target_link_libraries(OptionPreview PRIVATE container_ui)
+endif()

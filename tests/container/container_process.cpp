@@ -1,0 +1,171 @@
+// Starting and watching container processes for the tests.
+#include "container_process.h"
+
+#include <fstream>
+
+#include "util/utility_lib.h"
+
+namespace {
+
+std::string TestBinFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.rfind('\\'));
+}
+
+std::string Unique(const char* what)
+{
+    static int counter = 0;
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    return std::string(base) + "kelvara_" + what + "_" + std::to_string(GetCurrentProcessId()) + "_" +
+           std::to_string(++counter);
+}
+
+struct Search {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == search->process && strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM param)
+{
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (_stricmp(name, "Static") == 0) {
+        char text[512] = {};
+        GetWindowTextA(child, text, sizeof text);
+        if (*text) *reinterpret_cast<std::string*>(param) += text;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+Installation::Installation() : m_folder(Unique("install")), m_user(Unique("user"))
+{
+    const std::string bin = TestBinFolder();
+    CUtilityLib::CreateMultiFolder((m_folder + "\\Config").c_str(), 1);
+    CUtilityLib::CreateMultiFolder(m_user.c_str(), 1);
+    for (const char* file : {"KelvaraContainer.exe", "Zoksmp.dll", "ZoUtil.dll", "KelvaraCommon.dll"})
+        CopyFileA((bin + "\\" + file).c_str(), (m_folder + "\\" + file).c_str(), FALSE);
+    for (const char* store : {"CONTAINER_DEFAULT_INFO", "INSTALLED_COMPONENT_INFO", "KELVARA_INFO_TIP",
+                              "USER_SETTING_COMPONENT_INFO", "SERVER_INFO"}) {
+        const std::string name = std::string("\\Config\\") + store + ".ini";
+        CopyFileA((bin + name).c_str(), (m_folder + name).c_str(), FALSE);
+    }
+    SetEnvironmentVariableA("KELVARA_USERDATA", m_user.c_str());
+}
+
+Installation::~Installation()
+{
+    SetEnvironmentVariableA("KELVARA_USERDATA", nullptr);
+    CUtilityLib::SHDeleteDirectoryAll(m_folder);
+    CUtilityLib::SHDeleteDirectoryAll(m_user);
+}
+
+ContainerProcess::ContainerProcess(const Installation& installation, const std::string& arguments)
+{
+    std::string command = "\"" + installation.Exe() + "\"";
+    if (!arguments.empty()) command += " " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, installation.Folder().c_str(),
+                       &startup, &info)) {
+        CloseHandle(info.hThread);
+        m_process.reset(info.hProcess);
+        m_id = info.dwProcessId;
+    }
+}
+
+ContainerProcess::~ContainerProcess()
+{
+    if (m_process && WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT) {
+        TerminateProcess(m_process.get(), 1);
+        WaitForSingleObject(m_process.get(), 5000);
+    }
+}
+
+DWORD ContainerProcess::WaitExit(DWORD milliseconds)
+{
+    if (!m_process || WaitForSingleObject(m_process.get(), milliseconds) != WAIT_OBJECT_0) return STILL_ACTIVE;
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(m_process.get(), &code);
+    return code;
+}
+
+HWND ContainerProcess::WaitMainWindow(DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
+        const std::string record = InstanceRecord();
+        HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(record.c_str())));
+        DWORD owner = 0;
+        if (window && IsWindow(window) && GetWindowThreadProcessId(window, &owner) && owner == m_id) return window;
+        if (WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return nullptr;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+HWND ContainerProcess::WaitMessageBox(DWORD milliseconds)
+{
+    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
+        Search search{m_id, nullptr};
+        EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        if (WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return nullptr;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+std::string MessageBoxText(HWND box)
+{
+    std::string text;
+    EnumChildWindows(box, &CollectStatic, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+std::string WindowCaption(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void PressOk(HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string InstanceRecord()
+{
+    char text[64] = {};
+    if (!CUtilityLib::ReadRegistry(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\AppHandles",
+                                   nullptr, text, sizeof text))
+        return "<none>";
+    return text;
+}
