@@ -21,13 +21,16 @@ echo "installation folder: $install_dir"
 ls "$install_dir"
 
 mkdir -p out
-# For now the framework's own window shows what the programs are drawn with.
-wine build/win/bin/FrameworkDemo.exe --quit-after $(( seconds * 1000 )) &
+# The container from the installation folder: it starts, shows its tray icon and stays until
+# told to quit (a close message runs its normal shutdown).
+(cd "$install_dir" && wine KelvaraContainer.exe) &
 program=$!
-sleep $(( seconds / 2 ))
+sleep "$seconds"
 import -display "$DISPLAY" -window root out/main.png
 echo "screenshot: out/main.png"
 if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
-  echo "running on $DISPLAY; close the window to end"
+  echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine taskkill /im KelvaraContainer.exe"
+else
+  wine taskkill /im KelvaraContainer.exe >/dev/null 2>&1 || true
 fi
 wait "$program" || true

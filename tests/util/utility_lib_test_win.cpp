@@ -189,7 +189,9 @@ TEST_F(Network, HostLookupAndAddresses)
 
     std::string real;
     const int found = CUtilityLib::GetLocalRealIP(real);
-    if (found) EXPECT_NE(real.rfind("127", 0), 0u);
+    if (found) {
+        EXPECT_NE(real.rfind("127", 0), 0u);
+    }
 
     fw::UniqueSocket listener(socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};
