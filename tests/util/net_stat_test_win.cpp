@@ -119,7 +119,11 @@ TEST_F(NetStatTest, EveryConnectionGivesOneLine)
                                    std::to_string(base) + "      \t:Established \r";
     for (const std::string& expected : {serverSide, clientSide})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected << "\n" << stat.GetText();
-    EXPECT_EQ(stat.GetText().find("SNMP Error"), std::string::npos) << stat.GetText();
+    // Other programs' connections may end between the walk's step and the read of their row;
+    // such a row is reported gone (status 2). Nothing else may fail.
+    const std::string text = stat.GetText();
+    for (std::size_t at = text.find("SNMP Error"); at != std::string::npos; at = text.find("SNMP Error", at + 1))
+        EXPECT_EQ(text.compare(at, 22, "SNMP Error Status = 2 "), 0) << text;
 
     // A second call appends its lines to the listing; the ports in use are its own only (other
     // programs' connections may come and go in between).
