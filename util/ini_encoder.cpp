@@ -120,12 +120,12 @@ int CIniEncoder::GetPrivateString(const char* section, const char* key, const ch
     const char* end = begin + m_length;
 
     const char* value = nullptr;
-    const std::string sectionPattern = "[" + std::string(section ? section : "") + "]";
+    const std::string sectionPattern = std::string("[").append(section ? section : "").append("]");
     if (const char* s = search(sectionPattern.c_str(), begin, m_length)) {
         const char* from = s + 3 <= end ? s + 3 : end;
         const char* next = search("\r\n[", from, static_cast<int>(end - from));
         const char* sectionEnd = next ? next : end;
-        const std::string keyPattern = "\r\n" + std::string(key ? key : "") + "=";
+        const std::string keyPattern = std::string("\r\n").append(key ? key : "").append("=");
         if (const char* k = search(keyPattern.c_str(), s, static_cast<int>(sectionEnd - s)))
             value = k + keyPattern.size();
     }
