@@ -11,7 +11,7 @@ if(WIN32)
   # One at a time, and never beside another test of the programs' named mutexes and the
   # running-instance record, which every process of the prefix shares.
   add_executable(container_process_test container_process_test_win.cpp container_process.cpp)
-  target_link_libraries(container_process_test PRIVATE container_ui GTest::gtest ${KELVARA_TEST_MAIN})
+  target_link_libraries(container_process_test PRIVATE container_ui GTest::gtest GTest::gtest_main)
   gtest_discover_tests(container_process_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes)
   add_dependencies(container_process_test KelvaraContainer command_line_probe)

@@ -23,6 +23,8 @@ if(WIN32)
 endif()
 
 if(WIN32)
-  kelvara_add_test(util_net_stat_test SOURCES net_stat_test_win.cpp LIBS zoutil_netstat)
+  # The connection table is the whole machine's: no other test opens or ends connections meanwhile.
+  kelvara_add_test(util_net_stat_test SOURCES net_stat_test_win.cpp LIBS zoutil_netstat
+                   PROPERTIES RUN_SERIAL TRUE)
   target_compile_definitions(util_net_stat_test PRIVATE ZOUTIL_STATIC)
 endif()
