@@ -45,17 +45,6 @@ std::string MessageFrame(const std::string& text)
     return Frame(ksmp::kKindData, ksmp::kSubKindMessage, text + '\0');
 }
 
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 Peer::Peer(const std::vector<std::string>& steps)
 {
     static int s_count = 0;

@@ -14,6 +14,7 @@
 #include "container/clientsocket/ksmp_socket_wnd.h"
 #include "framework/handle.h"
 #include "protocol/ksmp_frame.h"
+#include "tests/container/clientsocket/hex_text.h"
 
 namespace sockettest {
 
@@ -28,7 +29,6 @@ void PumpFor(int milliseconds);
 
 std::string Frame(std::uint8_t kind, std::uint8_t subKind, const std::string& payload);
 std::string MessageFrame(const std::string& text);  // with the NUL the sender adds
-std::string Hex(const std::string& bytes);
 
 class Peer {
 public:

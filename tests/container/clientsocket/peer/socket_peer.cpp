@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "protocol/ksmp_frame.h"
+#include "tests/container/clientsocket/hex_text.h"
 
 namespace {
 
@@ -38,17 +39,6 @@ void Say(const std::string& line)
     const std::string text = line + "\n";
     DWORD written = 0;
     WriteFile(g_report, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-}
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
 }
 
 std::string Unhex(const char* text)
