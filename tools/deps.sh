@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 libwine fonts-wine fonts-liberation fonts-nanum locales
   xvfb x11-utils imagemagick xdotool
+  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql python3-pyftpdlib
 )
 
 missing=()
