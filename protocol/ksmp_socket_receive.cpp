@@ -1,0 +1,155 @@
+// The receiving side of the protocol socket: frames cut from the connection's buffer, RecvSocket,
+// and the check-alive supervision.
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "protocol/ksmp_frame.h"
+#include "protocol/ksmp_parser.h"
+#include "protocol/ksmp_socket_thread.h"
+#include "protocol/ksmp_socket_thread_impl.h"
+#include "protocol/net_socket.h"
+
+int CKSMPSocketThread::OnDataReceived(unsigned id, char* buf, int count, void* user)
+{
+    if (!user) return count;
+    Touch(id);
+    int pos = 0;
+    while (count - pos >= static_cast<int>(ksmp::kFrameHeaderSize)) {
+        ksmp::FrameHeader header;
+        // A length no buffer of this class can hold is as broken as a wrong magic: waiting for
+        // it would only fill the buffer.
+        if (!ksmp::ReadFrameHeader(buf + pos, header) || header.length > static_cast<std::uint32_t>(kMaxPayload)) {
+            OnErrorSocket(id, kStageReceive, ksmp::net::kErrHostNotFound, user);
+            CServerSock::DisconnectHost(id, 0);
+            return count;
+        }
+        const int length = static_cast<int>(header.length);
+        if (count - pos - static_cast<int>(ksmp::kFrameHeaderSize) < length) break;
+        char* payload = buf + pos + ksmp::kFrameHeaderSize;
+        pos += static_cast<int>(ksmp::kFrameHeaderSize) + length;
+        if (!HandleFrame(id, header.kind, header.subKind, payload, length)) return count;
+    }
+    return pos;
+}
+
+bool CKSMPSocketThread::HandleFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, char* payload, int length)
+{
+    switch (kind) {
+    case ksmp::kKindData: {
+        if (subKind != ksmp::kSubKindMessage && subKind != ksmp::kSubKindStream) return true;
+        DecodingData(payload, length);
+        void* app = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(m_ks->lock);
+            Record* record = m_ks->Find(id);
+            if (!record) return true;
+            if (record->waiter && length > 0) {
+                // A RecvSocket call takes this one; the message's NUL is not part of its text.
+                const int text = payload[length - 1] == '\0' ? length - 1 : length;
+                record->waiter->message->SetPacketData(payload, static_cast<std::size_t>(text));
+                record->waiter->result = 1;
+                record->waiter->done = true;
+                record->waiter = nullptr;
+                m_ks->received.notify_all();
+                return true;
+            }
+            app = record->app;
+        }
+        OnKSDataReceived(id, payload, length, app);
+        return true;
+    }
+    case ksmp::kKindCheckAlive: SendCheckAliveAck(id); return true;
+    case ksmp::kKindCheckAliveAnswer: {
+        std::lock_guard<std::mutex> hold(m_ks->lock);
+        if (Record* record = m_ks->Find(id)) {
+            record->awaitingAnswer = false;
+            record->missedAnswers = 0;
+        }
+        return true;
+    }
+    case ksmp::kKindClose: RecordError(id, kStageReceive, ksmp::net::kErrConnReset); break;
+    default: RecordError(id, kStageReceive, ksmp::net::kErrHostNotFound); break;
+    }
+    CServerSock::DisconnectHost(id, 0);
+    return false;
+}
+
+// The connection thread stays the only reader of the socket and its buffer: RecvSocket leaves a
+// waiter on the connection's record, and the connection thread hands it the next message
+// instead of reporting it.
+int CKSMPSocketThread::RecvSocket(unsigned id, CKSMPParser* message, int timeLimitMs)
+{
+    if (!message || WaitConnected(id, 10000) != 1) return -1;
+    RecvWaiter waiter;
+    waiter.message = message;
+    std::unique_lock<std::mutex> hold(m_ks->lock);
+    Record* record = m_ks->Find(id);
+    if (!record || record->waiter) return -1;
+    record->waiter = &waiter;
+    m_ks->received.wait_for(hold, std::chrono::milliseconds(timeLimitMs < 0 ? 0 : timeLimitMs),
+                            [&] { return waiter.done; });
+    if (waiter.done) return waiter.result;
+    record = m_ks->Find(id);
+    if (record && record->waiter == &waiter) record->waiter = nullptr;
+    return 0;
+}
+
+void CKSMPSocketThread::SetSupervisionTimings(const SupervisionTimings& timings)
+{
+    std::lock_guard<std::mutex> hold(m_ks->timerLock);
+    m_ks->timings = timings;
+    m_ks->timerWake.notify_all();
+}
+
+void CKSMPSocketThread::_TimerProc(void* self) { static_cast<CKSMPSocketThread*>(self)->TimerProc(); }
+
+void CKSMPSocketThread::TimerProc()
+{
+    std::unique_lock<std::mutex> hold(m_ks->timerLock);
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now() + std::chrono::milliseconds(m_ks->timings.passIntervalMs);
+    while (!m_ks->stop) {
+        // A new interval takes effect at once.
+        const auto interval = std::chrono::milliseconds(m_ks->timings.passIntervalMs);
+        if (next > Clock::now() + interval) next = Clock::now() + interval;
+        if (m_ks->timerWake.wait_until(hold, next) != std::cv_status::timeout) continue;
+        hold.unlock();
+        SupervisionPass();
+        hold.lock();
+        next = Clock::now() + std::chrono::milliseconds(m_ks->timings.passIntervalMs);
+    }
+}
+
+void CKSMPSocketThread::SupervisionPass()
+{
+    SupervisionTimings timings;
+    {
+        std::lock_guard<std::mutex> hold(m_ks->timerLock);
+        timings = m_ks->timings;
+    }
+    const auto now = static_cast<std::int64_t>(CurrentTick());
+    std::vector<unsigned> probes, closes;
+    {
+        std::lock_guard<std::mutex> hold(m_ks->lock);
+        for (int i = kSlotCount - 1; i > 0; --i) {
+            Record* record = m_ks->records[i];
+            if (!record) continue;
+            if (record->awaitingAnswer && now - static_cast<std::int64_t>(record->probeSent) > timings.answerWaitMs) {
+                record->awaitingAnswer = false;
+                if (++record->missedAnswers > timings.missedAnswersLimit) {
+                    record->noError = false;
+                    record->errorStage = kStageCheckAlive;
+                    record->errorCode = ksmp::net::kErrTimedOut;
+                    closes.push_back(record->id);
+                }
+            } else if (now - static_cast<std::int64_t>(record->lastActivity) > timings.idleBeforeProbeMs) {
+                record->lastActivity = static_cast<std::uint64_t>(now);
+                probes.push_back(record->id);
+            }
+        }
+    }
+    // Sends may wait on a slow peer: never under the record lock.
+    for (unsigned id : closes) DisconnectHost(id);
+    for (unsigned id : probes) SendCheckAlive(id);
+}

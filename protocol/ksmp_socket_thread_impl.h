@@ -1,0 +1,54 @@
+// The state behind CKSMPSocketThread: connection records and the supervision thread. Shared by
+// the protocol socket's source files only.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "protocol/ksmp_socket_thread.h"
+
+class CKSMPParser;
+
+// A RecvSocket call waiting for the next message of its connection.
+struct RecvWaiter {
+    CKSMPParser* message = nullptr;
+    bool done = false;
+    int result = -1;
+};
+
+// One per connection; the base carries it as the connection's user pointer. Every field is
+// guarded by Impl::lock: senders, the connection thread and the supervision thread all write them.
+struct CKSMPSocketThread::Record {
+    void* app = nullptr;
+    unsigned id = 0;
+    std::uint64_t lastActivity = 0;
+    bool awaitingAnswer = false;
+    int missedAnswers = 0;
+    std::uint64_t probeSent = 0;
+    bool noError = true;
+    int errorStage = 0;
+    int errorCode = 0;
+    RecvWaiter* waiter = nullptr;
+};
+
+struct CKSMPSocketThread::Impl {
+    std::mutex lock;  // the records, their fields and the waiters
+    std::condition_variable received;
+    // The records by slot index; a record belongs to an id only while its id field matches.
+    Record* records[kSlotCount] = {};
+
+    std::mutex timerLock;
+    std::condition_variable timerWake;
+    bool stop = false;
+    SupervisionTimings timings;
+    std::thread timer;
+
+    Record* Find(unsigned id)
+    {
+        if (id == 0) return nullptr;
+        Record* r = records[id % kSlotCount];
+        return r && r->id == id ? r : nullptr;
+    }
+};

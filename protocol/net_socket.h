@@ -1,0 +1,62 @@
+// The thin layer under the socket base: TCP over IPv4 and detached threads, with Winsock on
+// Windows and BSD sockets and pthreads elsewhere (net_socket_win.cpp / net_socket_posix.cpp).
+// Errors come back as Winsock numbers on both, so that close reasons read the same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ksmp::net {
+
+using Socket = std::intptr_t;
+constexpr Socket kNoSocket = -1;
+
+// Winsock error numbers the socket classes act on.
+enum Error : int {
+    kErrInterrupted = 10004,
+    kErrNotSocket = 10038,
+    kErrWouldBlock = 10035,
+    kErrInProgress = 10036,
+    kErrNetDown = 10050,
+    kErrConnReset = 10054,
+    kErrShutdown = 10058,
+    kErrTimedOut = 10060,
+    kErrConnRefused = 10061,
+    kErrHostNotFound = 11001,
+};
+
+// Once per process before anything else; true when the platform's sockets are usable.
+bool Startup();
+// The error of the last failed call of this thread.
+int LastError();
+
+// A non-blocking TCP socket, or kNoSocket.
+Socket OpenTcp();
+void Close(Socket s);
+// Shuts both directions so that threads waiting on the socket wake up; the handle stays open.
+void Interrupt(Socket s);
+bool SetNonBlocking(Socket s);
+
+// 0 when connected at once, kErrInProgress while connecting, else the error.
+int ConnectStart(Socket s, std::uint32_t ipNetworkOrder, std::uint16_t port);
+// The outcome of a finished connect: 0 or the error.
+int ConnectResult(Socket s);
+
+// Binds to any local address and listens; 0, or the error with stage 101 (bind) or 102 (listen).
+int BindListen(Socket s, std::uint16_t port, int backlog, int& stage);
+std::uint16_t LocalPort(Socket s);
+// A non-blocking accepted socket, or kNoSocket with the error.
+Socket Accept(Socket listener, int& error);
+
+// 1 ready, 0 timed out, -1 failure; timeoutMs < 0 waits without limit.
+int WaitReadable(Socket s, int timeoutMs);
+int WaitWritable(Socket s, int timeoutMs);
+// Bytes moved, 0 when the peer closed (Recv), or -1 with the error.
+int Recv(Socket s, char* buffer, int size, int& error);
+int Send(Socket s, const char* data, int size, int& error);
+
+// Runs fn(arg) on a detached thread with the given stack size; false when it could not start.
+bool StartThread(void (*fn)(void*), void* arg, std::size_t stackBytes);
+void SleepMs(int ms);
+
+}  // namespace ksmp::net

@@ -1,0 +1,348 @@
+// The socket base: slots and socket ids, outgoing connections, sending, closing.
+#include "protocol/server_sock.h"
+
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "protocol/server_sock_impl.h"
+
+namespace net = ksmp::net;
+
+namespace {
+
+// Four decimal parts of 0-255; no names, no other notations.
+bool ParseDottedIPv4(const char* text, std::uint32_t& networkOrder)
+{
+    if (!text) return false;
+    unsigned char bytes[4];
+    const char* p = text;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0 && *p++ != '.') return false;
+        int value = 0, digits = 0;
+        while (*p >= '0' && *p <= '9' && digits < 4) {
+            value = value * 10 + (*p++ - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || value > 255) return false;
+        bytes[part] = static_cast<unsigned char>(value);
+    }
+    if (*p != '\0') return false;
+    std::memcpy(&networkOrder, bytes, 4);
+    return true;
+}
+
+}  // namespace
+
+CServerSock::CServerSock() : m_impl(std::make_unique<Impl>()) { net::Startup(); }
+
+CServerSock::~CServerSock()
+{
+    // The derived part is gone: the base's own events run from here on.
+    DestroySocket();
+}
+
+void CServerSock::OnListenStarted() {}
+void CServerSock::OnListenSockError(int, int) {}
+void CServerSock::OnListenEnded() {}
+void* CServerSock::OnListenAccepted(unsigned) { return nullptr; }
+void CServerSock::OnSocketOpened(unsigned, void*) {}
+int CServerSock::OnDataReceived(unsigned, char*, int count, void*) { return count; }
+void CServerSock::OnAllDataSent(unsigned, void*) {}
+void CServerSock::OnErrorSocket(unsigned, int, int, void*) {}
+void CServerSock::OnSocketClosed(unsigned, void*) {}
+
+void CServerSock::SetTimings(const Timings& timings)
+{
+    std::lock_guard<std::mutex> hold(m_impl->timingLock);
+    m_impl->timings = timings;
+}
+
+CServerSock::Timings CServerSock::GetTimings() const { return m_impl->CurrentTimings(); }
+
+int CServerSock::SelectDataReceived(std::intptr_t sock, int timeoutMs)
+{
+    return net::WaitReadable(sock, timeoutMs == 0 ? -1 : timeoutMs);
+}
+
+int CServerSock::SelectDataWritable(std::intptr_t sock, int timeoutMs)
+{
+    return net::WaitWritable(sock, timeoutMs == 0 ? -1 : timeoutMs);
+}
+
+int CServerSock::AllocSockData(std::intptr_t sock)
+{
+    for (int i = 1; i < kSlotCount; ++i) {
+        ConnectionSlot& slot = m_impl->slots[i];
+        std::lock_guard<std::mutex> hold(slot.lock);
+        if (slot.inUse) continue;
+        int& generation = m_impl->generation[i];
+        generation = generation >= 30 ? 0 : generation + 1;
+        slot.inUse = true;
+        slot.id = static_cast<unsigned>(i + kSlotCount * generation);
+        slot.sock = sock;
+        slot.closing = false;
+        slot.user = nullptr;
+        slot.accepted = false;
+        slot.accept = ConnectionSlot::Accept::None;
+        slot.connect = ConnectionSlot::Connect::Pending;
+        ++m_impl->connections;
+        return i;
+    }
+    return -1;
+}
+
+void CServerSock::FreeSockData(int index)
+{
+    if (index <= 0 || index >= kSlotCount) return;
+    ConnectionSlot& slot = m_impl->slots[index];
+    std::lock_guard<std::mutex> hold(slot.lock);
+    if (!slot.inUse) return;
+    slot.inUse = false;
+    slot.id = 0;
+    slot.sock = net::kNoSocket;
+    slot.closing = false;
+    slot.user = nullptr;
+    --m_impl->connections;
+    slot.changed.notify_all();
+}
+
+int CServerSock::WaitConnected(unsigned id, int waitMs)
+{
+    const int index = Impl::IndexOf(id);
+    if (index <= 0) return -1;
+    ConnectionSlot& slot = m_impl->slots[index];
+    std::unique_lock<std::mutex> hold(slot.lock);
+    const auto settled = [&] {
+        return !slot.Holds(id) || slot.accepted || slot.connect != ConnectionSlot::Connect::Pending;
+    };
+    slot.changed.wait_for(hold, std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs), settled);
+    if (!slot.Holds(id) || slot.connect == ConnectionSlot::Connect::Failed) return -1;
+    return slot.accepted || slot.connect == ConnectionSlot::Connect::Established ? 1 : 0;
+}
+
+unsigned CServerSock::ConnectHost(const char* dottedIp, std::uint16_t port, void* user)
+{
+    std::uint32_t ip = 0;
+    if (!ParseDottedIPv4(dottedIp, ip)) return 0;
+    return ConnectHost(ip, port, user);
+}
+
+unsigned CServerSock::ConnectHost(std::uint32_t ipNetworkOrder, std::uint16_t port, void* user)
+{
+    const net::Socket sock = net::OpenTcp();
+    if (sock == net::kNoSocket) return 0;
+    const int index = AllocSockData(sock);
+    if (index < 0) {
+        net::Close(sock);
+        return 0;
+    }
+    unsigned id;
+    {
+        ConnectionSlot& slot = m_impl->slots[index];
+        std::lock_guard<std::mutex> hold(slot.lock);
+        slot.user = user;
+        id = slot.id;
+    }
+    if (!StartConnection(index, sock, ipNetworkOrder, port, user, false)) {
+        net::Close(sock);
+        FreeSockData(index);
+        return 0;
+    }
+    return id;
+}
+
+bool CServerSock::StartConnection(int index, std::intptr_t sock, std::uint32_t ip, std::uint16_t port, void* user,
+                                  bool accepted)
+{
+    unsigned id;
+    {
+        ConnectionSlot& slot = m_impl->slots[index];
+        std::lock_guard<std::mutex> hold(slot.lock);
+        slot.accepted = accepted;
+        id = slot.id;
+    }
+    auto* start = new (std::nothrow) ConnectionStart{this, index, id, sock, ip, port, user, accepted};
+    if (!start) return false;
+    {
+        std::lock_guard<std::mutex> hold(m_impl->threadsLock);
+        ++m_impl->threads;
+    }
+    if (net::StartThread(&CServerSock::_SocketThread, start, Impl::kConnectionStack)) return true;
+    delete start;
+    std::lock_guard<std::mutex> hold(m_impl->threadsLock);
+    --m_impl->threads;
+    m_impl->threadsChanged.notify_all();
+    return false;
+}
+
+int CServerSock::SendSocket(unsigned id, const char* data, int length)
+{
+    return SendBytes(id, data, length, true) > 0 ? 1 : 0;
+}
+
+int CServerSock::SendBytes(unsigned id, const char* data, int length, bool closeOnFailure)
+{
+    const int index = Impl::IndexOf(id);
+    if (index <= 0 || length < 0 || (length > 0 && !data)) return 0;
+    ConnectionSlot& slot = m_impl->slots[index];
+    {
+        std::lock_guard<std::mutex> hold(slot.lock);
+        if (!slot.Holds(id)) return 0;
+    }
+    const Timings timings = m_impl->CurrentTimings();
+    WaitConnected(id, timings.connectedWaitMs);
+
+    bool sent = false;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> sending(slot.sendLock);
+        net::Socket sock;
+        {
+            std::lock_guard<std::mutex> hold(slot.lock);
+            if (!slot.Holds(id)) return 0;
+            sock = slot.sock;
+            user = slot.user;
+        }
+        using Clock = std::chrono::steady_clock;
+        auto lastProgress = Clock::now();
+        int done = 0;
+        for (;;) {
+            if (done == length) {
+                sent = true;
+                break;
+            }
+            const int ready = net::WaitWritable(sock, Impl::kWaitSliceMs);
+            if (ready < 0) break;
+            {
+                std::lock_guard<std::mutex> hold(slot.lock);
+                if (!slot.Holds(id)) break;
+            }
+            if (ready == 0) {
+                if (Clock::now() - lastProgress > std::chrono::milliseconds(timings.sendStallLimitMs)) break;
+                continue;
+            }
+            int error = 0;
+            const int n = net::Send(sock, data + done, length - done, error);
+            if (n < 0) {
+                if (error == net::kErrWouldBlock) continue;
+                break;
+            }
+            done += n;
+            if (n > 0) lastProgress = Clock::now();
+        }
+    }
+    if (!sent) {
+        // A connection closed meanwhile by its peer or by this side is not a failure of this send.
+        {
+            std::lock_guard<std::mutex> hold(slot.lock);
+            if (!slot.Holds(id)) return 0;
+        }
+        if (closeOnFailure) CServerSock::DisconnectHost(id, 1);
+        return -1;
+    }
+    OnAllDataSent(id, user);
+    return 1;
+}
+
+void* CServerSock::ReportAccept(int index, unsigned id)
+{
+    ConnectionSlot& slot = m_impl->slots[index];
+    std::unique_lock<std::mutex> hold(slot.lock);
+    if (slot.id != id || !slot.accepted) return slot.user;
+    if (slot.accept == ConnectionSlot::Accept::None) {
+        slot.accept = ConnectionSlot::Accept::Reporting;
+        hold.unlock();
+        void* user = OnListenAccepted(id);
+        hold.lock();
+        slot.user = user;
+        slot.accept = ConnectionSlot::Accept::Reported;
+        slot.changed.notify_all();
+        return user;
+    }
+    slot.changed.wait(hold, [&] { return slot.accept == ConnectionSlot::Accept::Reported; });
+    return slot.user;
+}
+
+void CServerSock::DisconnectHost(unsigned id, int)
+{
+    const int index = Impl::IndexOf(id);
+    if (index <= 0) return;
+    ConnectionSlot& slot = m_impl->slots[index];
+    bool reportAccept;
+    {
+        std::lock_guard<std::mutex> hold(slot.lock);
+        if (!slot.Holds(id)) return;
+        reportAccept = slot.accepted && slot.accept != ConnectionSlot::Accept::Reported;
+    }
+    // The close events of an accepted connection carry the user pointer, even when it closes
+    // before its first data.
+    if (reportAccept) ReportAccept(index, id);
+    net::Socket sock;
+    {
+        std::lock_guard<std::mutex> hold(slot.lock);
+        if (!slot.Holds(id)) return;
+        slot.closing = true;
+        sock = slot.sock;
+        slot.changed.notify_all();
+    }
+    net::Interrupt(sock);
+}
+
+int CServerSock::ResetConnection(int)
+{
+    for (int i = kSlotCount - 1; i > 0; --i) {
+        ConnectionSlot& slot = m_impl->slots[i];
+        unsigned id;
+        bool accepted;
+        {
+            std::lock_guard<std::mutex> hold(slot.lock);
+            if (!slot.inUse || slot.closing) continue;
+            id = slot.id;
+            accepted = slot.accepted;
+        }
+        void* user = accepted ? ReportAccept(i, id) : GetUserData(id);
+        {
+            std::lock_guard<std::mutex> hold(slot.lock);
+            if (!slot.Holds(id)) continue;
+        }
+        OnErrorSocket(id, kStageReset, net::kErrShutdown, user);
+        CServerSock::DisconnectHost(id, 0);
+    }
+    for (int i = 1; i < kSlotCount; ++i) {
+        bool held;
+        {
+            std::lock_guard<std::mutex> hold(m_impl->slots[i].lock);
+            held = m_impl->slots[i].inUse;
+        }
+        if (held) net::SleepMs(10);
+    }
+    return 1;
+}
+
+int CServerSock::IsSocket(unsigned id)
+{
+    const int index = Impl::IndexOf(id);
+    if (index <= 0) return 0;
+    ConnectionSlot& slot = m_impl->slots[index];
+    std::lock_guard<std::mutex> hold(slot.lock);
+    return slot.Holds(id) ? 1 : 0;
+}
+
+std::intptr_t CServerSock::GetRealSock(unsigned id)
+{
+    const int index = Impl::IndexOf(id);
+    if (index <= 0) return 0;
+    ConnectionSlot& slot = m_impl->slots[index];
+    std::lock_guard<std::mutex> hold(slot.lock);
+    return slot.Holds(id) ? slot.sock : 0;
+}
+
+void* CServerSock::GetUserData(unsigned id)
+{
+    const int index = Impl::IndexOf(id);
+    if (index <= 0) return nullptr;
+    ConnectionSlot& slot = m_impl->slots[index];
+    std::lock_guard<std::mutex> hold(slot.lock);
+    return slot.Holds(id) ? slot.user : nullptr;
+}
