@@ -19,15 +19,15 @@ const char kEmpty[] = "";
 
 SQLCHAR* Text(const char* s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s)); }
 
-// Magnitude of the leading decimal number (white space and sign allowed), saturated at
-// 2^32 - 1, and whether it was negative.
+// Magnitude of the leading decimal number (white space and sign allowed), saturated at 2^32
+// (anything above 2^32 - 1 is out of every range here), and whether it was negative.
 std::uint64_t ParseDecimal(const char* s, bool& negative)
 {
     while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
     negative = *s == '-';
     if (*s == '-' || *s == '+') ++s;
+    constexpr std::uint64_t limit = std::uint64_t{1} << 32;
     std::uint64_t value = 0;
-    constexpr std::uint64_t limit = std::numeric_limits<std::uint32_t>::max();
     for (; *s >= '0' && *s <= '9'; ++s) value = std::min(limit, value * 10 + static_cast<unsigned>(*s - '0'));
     return value;
 }
@@ -41,11 +41,15 @@ int ToInt(const char* s)
                                                      std::numeric_limits<int>::max()));
 }
 
+// As strtoul with a 32-bit unsigned long: a negative value is taken modulo 2^32, and beyond
+// the range in either direction the result is the maximum.
 std::uint32_t ToDword(const char* s)
 {
     bool negative = false;
-    const auto magnitude = static_cast<std::uint32_t>(ParseDecimal(s, negative));
-    return negative ? 0u - magnitude : magnitude;
+    const std::uint64_t magnitude = ParseDecimal(s, negative);
+    if (magnitude > std::numeric_limits<std::uint32_t>::max()) return std::numeric_limits<std::uint32_t>::max();
+    const auto value = static_cast<std::uint32_t>(magnitude);
+    return negative ? 0u - value : value;
 }
 
 std::string FirstDiagnostic(SQLSMALLINT type, SQLHANDLE handle, std::string& state)

@@ -52,8 +52,8 @@ public:
     const char* GetData(int row, int col);
     const char* GetData(int row, const char* colName);
     // The cell's decimal value: leading white space and a sign allowed, digits up to the first
-    // other character, 0 when there are none. Values beyond the type's range saturate
-    // (GetDWORD takes a negative value modulo 2^32, as strtoul does).
+    // other character, 0 when there are none. GetINT saturates beyond the int range; GetDWORD
+    // reads as strtoul does with 32 bits (a negative value modulo 2^32, the maximum beyond).
     int GetINT(int row, int col);
     int GetINT(int row, const char* colName);
     std::uint32_t GetDWORD(int row, int col);
