@@ -72,6 +72,15 @@ bool IsConnectionState(const std::string& state)
     return state == "01002" || state.rfind("08", 0) == 0 || state.rfind("IM", 0) == 0;
 }
 
+// The driver's own word that the link is gone. A session ended by the server reports its
+// reason (PostgreSQL: 57P01) rather than a connection state on the statement that finds out.
+bool IsConnectionDead(SQLHDBC dbc)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN rc = SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+}
+
 }  // namespace
 
 CSQLManager::CSQLManager() = default;
@@ -115,8 +124,9 @@ int CSQLManager::BeginStatement(const char* text)
     if (!SQL_SUCCEEDED(rc)) {
         std::string state;
         m_strLastError = "SQLAllocHandle: " + FirstDiagnostic(SQL_HANDLE_DBC, m_pConnection->GetDBHandle(), state);
+        const bool lost = IsConnectionState(state) || IsConnectionDead(m_pConnection->GetDBHandle());
         m_pConnection->FreeOwnerShip();
-        return IsConnectionState(state) ? kNotConnected : kStatementError;
+        return lost ? kNotConnected : kStatementError;
     }
     m_hStmt = stmt;
     SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(kQueryTimeoutSeconds), 0);
@@ -144,7 +154,8 @@ int CSQLManager::SQLErrorHandler(int code, const char* step)
     if (code == SQL_SUCCESS || code == SQL_SUCCESS_WITH_INFO || code == SQL_NO_DATA) return 1;
     std::string state;
     m_strLastError = std::string(step) + ": " + FirstDiagnostic(SQL_HANDLE_STMT, m_hStmt, state);
-    return IsConnectionState(state) ? kNotConnected : kStatementError;
+    if (IsConnectionState(state) || IsConnectionDead(m_pConnection->GetDBHandle())) return kNotConnected;
+    return kStatementError;
 }
 
 int CSQLManager::QuerySQL(const char* sql)

@@ -14,20 +14,24 @@ class CDBConnection;
 
 class ZOKSMP_API CSQLManager {
 public:
-    // Results of the query operations.
-    static constexpr int kRows = 1;               // rows read, or a statement without result set
-    static constexpr int kNoRows = 0;             // an empty result set (column names still known)
-    static constexpr int kNotConnected = -2;      // no connection, or a connection-class SQLSTATE
-    static constexpr int kEmptyStatement = -3;
-    static constexpr int kStatementError = -4;    // any other SQLSTATE
-    // A formatted statement longer than kMaxStatement bytes: refused, nothing runs.
-    static constexpr int kStatementTooLong = -5;
-    static constexpr int kOwnershipTimeout = -2001;
+    // Results of the query operations. (Enumerators, not static data: a class imported from
+    // a DLL has no importable constants.)
+    enum Result : int {
+        kRows = 1,                  // rows read, or a statement without result set
+        kNoRows = 0,                // an empty result set (column names still known)
+        kNotConnected = -2,         // no connection, a connection-class SQLSTATE, or a dead link
+        kEmptyStatement = -3,
+        kStatementError = -4,       // any other SQLSTATE
+        kStatementTooLong = -5,     // formatted text over kMaxStatement bytes: refused, nothing runs
+        kOwnershipTimeout = -2001,  // the connection stayed owned by another statement for 5 s
+    };
 
-    static constexpr int kMaxColumns = 256;       // further columns are cut
-    static constexpr int kMaxColumnName = 63;     // bytes, never splitting a double-byte character
-    static constexpr int kMaxOutput = 250;        // bytes of one output parameter
-    static constexpr int kMaxStatement = 4095;    // bytes after formatting
+    enum Limit : int {
+        kMaxColumns = 256,          // further columns are cut
+        kMaxColumnName = 63,        // bytes, never splitting a double-byte character
+        kMaxOutput = 250,           // bytes of one output parameter
+        kMaxStatement = 4095,       // bytes after formatting
+    };
 
     CSQLManager();
     virtual ~CSQLManager();
@@ -73,7 +77,8 @@ protected:
     // Index of the first column whose name equals `colName` ignoring case, or -1.
     int FindColIndex(const char* colName);
     // 1 for success, success-with-info and no-data; otherwise reads the statement's first
-    // diagnostic record: -2 for "01002", "08..." and "IM..." states, -4 for any other.
+    // diagnostic record: -2 for "01002", "08..." and "IM..." states or when the driver reports
+    // the connection dead, -4 for any other.
     int SQLErrorHandler(int code, const char* step);
 
 private:

@@ -10,3 +10,5 @@ if(NOT WIN32)
     SOURCES db/sql_manager_test.cpp db/db_connection_test.cpp db/scratch_source_posix.cpp ${KELVARA_DB_TEST_EXTRA}
     LIBS Zoksmp)
 endif()
+
+kelvara_add_test(db_postgres_test SOURCES db/sql_procedure_test.cpp ${KELVARA_DB_TEST_EXTRA} LIBS Zoksmp)
