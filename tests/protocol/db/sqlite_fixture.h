@@ -11,7 +11,7 @@ class SqliteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_source.Ready());
+        ASSERT_TRUE(m_source.Ready()) << "no scratch data source (under Wine: run through ctest, which names its odbc.ini)";
         ASSERT_EQ(1, db.ConnectDB(ScratchSqliteSource::kDsn, "", "", 0)) << db.GetLastError();
         sql.SetConnection(&db);
     }
