@@ -17,6 +17,10 @@ struct StoreOptions {
     std::string dbUser;
     std::string dbPassword;
     int dbConnections = 0;  // 0: 1 for a SQLite file, 4 for a data source
+    // The data source name the SQLite file gets; not on the command line. unixODBC keeps what it
+    // read of a data source for the life of the process, so a process that opens several SQLite
+    // stores (the tests) names each differently.
+    std::string sqliteDsnName = "kelvara_sqlite";
 
     bool UsesSqliteFile() const { return dsn.empty(); }
     std::string SqliteFile() const;
