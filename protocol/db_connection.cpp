@@ -89,7 +89,7 @@ int CDBConnection::Disconnect(bool waitForever)
     int result = 0;
     // Statements run under the ownership; disconnecting frees their handles, so wait for the
     // running one to end instead of pulling the connection from under it.
-    const bool owned = waitForever ? (m_OwnerShip.lock(), true) : m_OwnerShip.try_lock_for(kOwnershipWait);
+    const bool owned = waitForever ? (m_OwnerShip.Lock(), true) : m_OwnerShip.TryLockFor(kOwnershipWait);
     if (owned) {
         if (m_bConnected) {
             m_bConnected = 0;
@@ -97,7 +97,7 @@ int CDBConnection::Disconnect(bool waitForever)
             ReleaseHandles();
             result = 1;
         }
-        m_OwnerShip.unlock();
+        m_OwnerShip.Unlock();
     }
     m_Gate.Leave(DBOperationGate::Disconnect);
     return result;
@@ -116,9 +116,9 @@ std::uint32_t CDBConnection::GetContext() { return m_dwContext; }
 
 void* CDBConnection::GetDBHandle() { return m_bConnected ? m_hDBC.load() : nullptr; }
 
-int CDBConnection::GetOwnerShip() { return m_OwnerShip.try_lock_for(kOwnershipWait) ? 1 : 0; }
+int CDBConnection::GetOwnerShip() { return m_OwnerShip.TryLockFor(kOwnershipWait) ? 1 : 0; }
 
-void CDBConnection::FreeOwnerShip() { m_OwnerShip.unlock(); }
+void CDBConnection::FreeOwnerShip() { m_OwnerShip.Unlock(); }
 
 std::string CDBConnection::GetLastError()
 {

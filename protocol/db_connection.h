@@ -8,6 +8,7 @@
 #include <string>
 
 #include "protocol/db_operation_gate.h"
+#include "protocol/db_timed_lock.h"
 #include "protocol/zoksmp_api.h"
 
 class ZOKSMP_API CDBConnection {
@@ -32,7 +33,8 @@ public:
     // The ODBC connection handle (an SQLHDBC), null when not connected.
     void* GetDBHandle();
 
-    // Statement ownership: waits up to 5000 ms; 1 when obtained. Not recursive.
+    // Statement ownership: waits up to 5000 ms; 1 when obtained. Not recursive; releasing
+    // without holding it changes nothing.
     int GetOwnerShip();
     void FreeOwnerShip();
 
@@ -55,7 +57,7 @@ private:
     void* m_hEnv = nullptr;
     std::atomic<std::uint32_t> m_dwContext{0};
     std::atomic<int> m_bConnected{0};
-    std::timed_mutex m_OwnerShip;
+    DBTimedLock m_OwnerShip;
     DBOperationGate m_Gate;
     std::mutex m_ErrorLock;
     std::string m_strLastError;
