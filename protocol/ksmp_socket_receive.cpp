@@ -86,8 +86,10 @@ int CKSMPSocketThread::RecvSocket(unsigned id, CKSMPParser* message, int timeLim
     std::unique_lock<std::mutex> hold(m_ks->lock);
     Record* record = m_ks->Find(id);
     if (!record || record->waiter) return -1;
+    // Every whole frame is taken as it arrives: with no time to wait there is nothing to take.
+    if (timeLimitMs <= 0) return 0;
     record->waiter = &waiter;
-    m_ks->received.wait_for(hold, std::chrono::milliseconds(timeLimitMs < 0 ? 0 : timeLimitMs),
+    m_ks->received.wait_for(hold, std::chrono::milliseconds(timeLimitMs),
                             [&] { return waiter.done; });
     if (waiter.done) return waiter.result;
     record = m_ks->Find(id);
@@ -128,10 +130,15 @@ void CKSMPSocketThread::SupervisionPass()
         std::lock_guard<std::mutex> hold(m_ks->timerLock);
         timings = m_ks->timings;
     }
-    const auto now = static_cast<std::int64_t>(CurrentTick());
     std::vector<unsigned> probes, closes;
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);
+        // Without connections the pass makes no call into the object, which may be under
+        // construction or destruction on another thread.
+        bool any = false;
+        for (int i = 1; i < kSlotCount && !any; ++i) any = m_ks->records[i] != nullptr;
+        if (!any) return;
+        const auto now = static_cast<std::int64_t>(CurrentTick());
         for (int i = kSlotCount - 1; i > 0; --i) {
             Record* record = m_ks->records[i];
             if (!record) continue;

@@ -73,6 +73,7 @@ public:
     // Waits up to timeLimitMs for the next message frame with a payload and parses it into
     // message instead of reporting it through OnKSDataReceived: 1 received, 0 time limit,
     // -1 connection not established within 10 s, ended, or another RecvSocket already waiting.
+    // A time limit of 0 only tells whether another call is waiting (-1) or not (0).
     int RecvSocket(unsigned id, CKSMPParser* message, int timeLimitMs);
     // The application pointer of the connection, or null.
     void* GetUserData(unsigned id);
