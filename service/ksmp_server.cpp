@@ -1,0 +1,73 @@
+// The server shell over CKSMPSocketThread.
+#include "service/ksmp_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "protocol/ksmp_parser.h"
+
+namespace svc {
+
+bool ParseRequest(const char* payload, int length, CKSMPParser& out)
+{
+    if (!payload || length <= 0) return false;
+    std::size_t size = static_cast<std::size_t>(length);
+    if (payload[size - 1] == '\0') --size;
+    if (out.SetPacketData(payload, size)) return true;
+    // The parser reports a message whose text ends right after "?" as not parsed, although its
+    // header is whole.
+    return size > 0 && payload[size - 1] == '?' && !out.GetCommand().empty() &&
+           std::string_view(payload, size).find('?') == size - 1;
+}
+
+KsmpServer::~KsmpServer() { DestroySocket(); }
+
+bool KsmpServer::Start(std::uint16_t port) { return ListenStart(port, 1) == 1 && IsListenActive(); }
+
+void KsmpServer::Stop() { ListenStop(1); }
+
+bool KsmpServer::Push(unsigned connection, CKSMPParser& message) { return SendSocket(connection, &message) == 1; }
+
+std::string KsmpServer::PeerOf(unsigned id)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    const auto fd = static_cast<int>(GetRealSock(id));
+    if (fd <= 0 || getpeername(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) return {};
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
+}
+
+void KsmpServer::OnKSDataReceived(unsigned id, char* payload, int length, void*)
+{
+    // Nothing may escape a connection thread: a request that cannot be served closes its own
+    // connection only.
+    try {
+        CKSMPParser request;
+        CKSMPParser answer;
+        if (!ParseRequest(payload, length, request) || !m_handler.Handle(id, PeerOf(id), request, answer)) {
+            DisconnectHost(id);
+            return;
+        }
+        SendSocket(id, &answer);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kelvara-service: %s: request dropped: %s\n", m_handler.ServerName(), e.what());
+        DisconnectHost(id);
+    }
+}
+
+void KsmpServer::OnKSSocketClosed(unsigned id, int, int, void*)
+{
+    try {
+        m_handler.Closed(id);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kelvara-service: %s: close of %u: %s\n", m_handler.ServerName(), id, e.what());
+    }
+}
+
+}  // namespace svc
