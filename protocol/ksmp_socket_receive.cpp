@@ -130,6 +130,7 @@ void CKSMPSocketThread::SupervisionPass()
         std::lock_guard<std::mutex> hold(m_ks->timerLock);
         timings = m_ks->timings;
     }
+    std::lock_guard<std::mutex> pass(m_ks->passLock);
     std::vector<unsigned> probes, closes;
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);

@@ -334,7 +334,13 @@ int CKSMPSocketThread::ListenStart(std::uint16_t port, int extraAcceptThreads)
 
 int CKSMPSocketThread::ListenStop(int) { return CServerSock::ListenStop(1); }
 int CKSMPSocketThread::IsListenActive() { return CServerSock::IsListenActive(); }
-void CKSMPSocketThread::DestroySocket() { CServerSock::DestroySocket(); }
+void CKSMPSocketThread::DestroySocket()
+{
+    CServerSock::DestroySocket();
+    // A pass that began before the connections closed may still be sending; later ones find no
+    // record and call nothing.
+    std::lock_guard<std::mutex> pass(m_ks->passLock);
+}
 
 int CKSMPSocketThread::GetCloseTypeString(int closeType, std::string& out)
 {

@@ -39,6 +39,10 @@ struct CKSMPSocketThread::Impl {
     // The records by slot index; a record belongs to an id only while its id field matches.
     Record* records[kSlotCount] = {};
 
+    // Held for a whole supervision pass, its sends included, so that DestroySocket can wait for
+    // a pass that still acts on connections it has just closed.
+    std::mutex passLock;
+
     std::mutex timerLock;
     std::condition_variable timerWake;
     bool stop = false;

@@ -16,3 +16,7 @@ kelvara_add_test(server_sock_test
 kelvara_add_test(ksmp_socket_thread_test
   SOURCES server/ksmp_socket_thread_test.cpp ${SERVER_TEST_NET}
   LIBS Zoksmp ksmp_frame ${SERVER_TEST_NET_LIBS})
+
+kelvara_add_test(server_stress_test
+  SOURCES server/server_stress_test.cpp ${SERVER_TEST_NET}
+  LIBS Zoksmp ksmp_frame ${SERVER_TEST_NET_LIBS})

@@ -290,7 +290,8 @@ TEST(ServerSockListen, APortInUseReportsTheBindFailure)
     ASSERT_EQ(2u, events.size());
     EXPECT_EQ("listen-error", events[0].what);
     EXPECT_EQ(101, events[0].a);
-    EXPECT_EQ(10048, events[0].b);
+    // Address in use; Windows answers "access denied" for a port held exclusively.
+    EXPECT_TRUE(events[0].b == 10048 || events[0].b == 10013) << events[0].b;
     EXPECT_EQ(0, second.IsListenActive());
     EXPECT_EQ(0, second.GetListenPort());
 }
