@@ -17,11 +17,14 @@ bool ParseRequest(const char* payload, int length, CKSMPParser& out)
     if (!payload || length <= 0) return false;
     std::size_t size = static_cast<std::size_t>(length);
     if (payload[size - 1] == '\0') --size;
-    if (out.SetPacketData(payload, size)) return true;
+    const bool parsed = out.SetPacketData(payload, size);
+    if (out.GetCommand().empty()) return false;  // nothing to answer
+    if (parsed) return true;
     // The parser reports a message whose text ends right after "?" as not parsed, although its
-    // header is whole.
-    return size > 0 && payload[size - 1] == '?' && !out.GetCommand().empty() &&
-           std::string_view(payload, size).find('?') == size - 1;
+    // header is whole: take it when the header accounts for the whole text.
+    const std::size_t header = 7 + out.GetNameFrom().size() + 1 + out.GetNameTo().size() + 1 + out.GetCommand().size() +
+                               (out.IsReturnPacket() ? 1 + out.GetReturnString().size() : 0) + 1;
+    return header == size && payload[size - 1] == '?';
 }
 
 KsmpServer::~KsmpServer() { DestroySocket(); }
@@ -50,14 +53,15 @@ void KsmpServer::OnKSDataReceived(unsigned id, char* payload, int length, void*)
     try {
         CKSMPParser request;
         CKSMPParser answer;
+        // A peer that sends no KSMP message is cut off at once, not asked to close.
         if (!ParseRequest(payload, length, request) || !m_handler.Handle(id, PeerOf(id), request, answer)) {
-            DisconnectHost(id);
+            CServerSock::DisconnectHost(id, 0);
             return;
         }
         SendSocket(id, &answer);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kelvara-service: %s: request dropped: %s\n", m_handler.ServerName(), e.what());
-        DisconnectHost(id);
+        CServerSock::DisconnectHost(id, 0);
     }
 }
 

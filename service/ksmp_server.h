@@ -34,7 +34,8 @@ private:
 };
 
 // Parses a received message payload (the text form, normally with its NUL). Unlike the parser
-// alone it also takes a message without fields, such as an upload of nothing.
+// alone it also takes a message without fields, such as an upload of nothing; it refuses one
+// without a command.
 bool ParseRequest(const char* payload, int length, CKSMPParser& out);
 
 }  // namespace svc

@@ -19,14 +19,16 @@ extern char** environ;
 namespace svc_test {
 namespace {
 
-// Starts the program with its output on a pipe; the read end, or -1.
-int Spawn(const std::vector<std::string>& argv, int& pid)
+// Starts the program with its output on a pipe (the read end is returned), or discarded (0 is
+// returned); -1 when it cannot start.
+int Spawn(const std::vector<std::string>& argv, int& pid, bool discard = false)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    if (discard) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -108,6 +110,38 @@ int RunAdmin(const std::string& stateDir, const std::vector<std::string>& args, 
     std::vector<std::string> argv = {KELVARA_ADMIN_EXE, "--state", stateDir};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv, output);
+}
+
+int StartProgram(const std::vector<std::string>& argv)
+{
+    int pid = -1;
+    const int out = Spawn(argv, pid, true);
+    if (out >= 0) close(out);
+    return pid;
+}
+
+int StopProgram(int pid)
+{
+    if (pid <= 0) return -1;
+    kill(pid, SIGTERM);
+    return Wait(pid);
+}
+
+bool WaitForPort(std::uint16_t port, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        if (up) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 std::uint16_t FreePort()

@@ -32,6 +32,14 @@ int RunProgram(const std::vector<std::string>& argv, std::string* output = nullp
 // Runs kelvara-admin with the state folder and the arguments.
 int RunAdmin(const std::string& stateDir, const std::vector<std::string>& args, std::string* output = nullptr);
 
+// Starts a program in the background, its output discarded; the process id or -1. StopProgram
+// ends it by that id (SIGTERM) and waits for it.
+int StartProgram(const std::vector<std::string>& argv);
+int StopProgram(int pid);
+
+// True once something accepts connections on the loopback port.
+bool WaitForPort(std::uint16_t port, int timeoutMs);
+
 // A TCP port that was free a moment ago.
 std::uint16_t FreePort();
 
