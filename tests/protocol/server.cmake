@@ -20,3 +20,13 @@ kelvara_add_test(ksmp_socket_thread_test
 kelvara_add_test(server_stress_test
   SOURCES server/server_stress_test.cpp ${SERVER_TEST_NET}
   LIBS Zoksmp ksmp_frame ${SERVER_TEST_NET_LIBS})
+
+kelvara_add_test(server_capacity_test
+  SOURCES server/server_capacity_test.cpp ${SERVER_TEST_NET}
+  LIBS Zoksmp ksmp_frame ${SERVER_TEST_NET_LIBS}
+  PROPERTIES RUN_SERIAL TRUE)
+# Under Wine a connection costs tens of milliseconds to open; the full table there outlasts the
+# five-second first-data wait, so the Windows build tries fewer at once.
+if(WIN32)
+  target_compile_definitions(server_capacity_test PRIVATE SERVER_CAPACITY_PEERS=200)
+endif()
