@@ -207,28 +207,34 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
         using Clock = std::chrono::steady_clock;
         auto lastProgress = Clock::now();
         int done = 0;
+        // Writes first and waits only when the system's buffer is full: a wait before every
+        // write would cost a system call per message.
+        bool wait = false;
         for (;;) {
             if (done == length) {
                 sent = true;
                 break;
             }
-            const int ready = net::WaitWritable(sock, Impl::kWaitSliceMs);
-            if (ready < 0) break;
-            {
-                std::lock_guard<std::mutex> hold(slot.lock);
-                if (!slot.Holds(id)) break;
-            }
-            if (ready == 0) {
-                if (Clock::now() - lastProgress > std::chrono::milliseconds(timings.sendStallLimitMs)) break;
-                continue;
+            if (wait) {
+                const int ready = net::WaitWritable(sock, Impl::kWaitSliceMs);
+                if (ready < 0) break;
+                if (ready == 0 && Clock::now() - lastProgress > std::chrono::milliseconds(timings.sendStallLimitMs))
+                    break;
+                {
+                    std::lock_guard<std::mutex> hold(slot.lock);
+                    if (!slot.Holds(id)) break;
+                }
+                if (ready == 0) continue;
             }
             int error = 0;
             const int n = net::Send(sock, data + done, length - done, error);
             if (n < 0) {
-                if (error == net::kErrWouldBlock) continue;
-                break;
+                if (error != net::kErrWouldBlock) break;
+                wait = true;
+                continue;
             }
             done += n;
+            wait = n == 0;
             if (n > 0) lastProgress = Clock::now();
         }
     }

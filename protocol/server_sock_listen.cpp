@@ -30,7 +30,9 @@ int CServerSock::ListenStart(std::uint16_t port, int extraAcceptThreads)
 int CServerSock::ListenStop(int)
 {
     std::lock_guard<std::mutex> hold(m_impl->listenLock);
-    if (m_impl->listen != Impl::Listen::Listening || m_impl->listenStopping) return 0;
+    // Also from OnListenStarted, while ListenStart still waits: the accept loops then never begin.
+    const bool active = m_impl->listen == Impl::Listen::Starting || m_impl->listen == Impl::Listen::Listening;
+    if (!active || m_impl->listenStopping) return 0;
     m_impl->listenStopping = true;
     net::Interrupt(m_impl->listenSock);
     return 1;

@@ -1,0 +1,232 @@
+// The server sockets under load on loopback: holding 1999 connections at once (time to open
+// them, memory and threads while held), and 1 KB message frames echoed across 100 connections by
+// the protocol socket against a minimal blocking echo (plain sockets, a thread per connection)
+// driven by the same clients in the same run.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_harness.h"
+#include "protocol/ksmp_frame.h"
+#include "protocol/ksmp_socket_thread.h"
+#include "protocol/server_sock.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long StatusField(const char* name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + std::strlen(name));
+    return 0;
+}
+
+int ConnectBlocking(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+bool SendAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool RecvAll(int fd, char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, data, size, 0);
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+class HoldingSock : public CServerSock {
+public:
+    ~HoldingSock() override { DestroySocket(); }
+    void OnSocketOpened(unsigned, void*) override { ++opened; }
+    void OnSocketClosed(unsigned, void*) override { ++closed; }
+    std::atomic<int> opened{0}, closed{0};
+};
+
+void HoldConnections(int count)
+{
+    HoldingSock server;
+    server.ListenStart(0, 1);
+    const long rssBefore = StatusField("VmRSS:");
+    const long threadsBefore = StatusField("Threads:");
+    std::vector<int> peers;
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        // Paced to the listener: a backlog of 20 overflows otherwise, and a dropped connect is
+        // retried only after a second.
+        while (server.opened < i - 10) std::this_thread::yield();
+        const int fd = ConnectBlocking(server.GetListenPort());
+        if (fd < 0 || !SendAll(fd, "x", 1)) break;
+        peers.push_back(fd);
+    }
+    while (server.opened < static_cast<int>(peers.size())) std::this_thread::yield();
+    const double openSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const long rssHeld = StatusField("VmRSS:");
+    const long threadsHeld = StatusField("Threads:");
+
+    const auto closing = Clock::now();
+    for (int fd : peers) ::close(fd);
+    while (server.closed < static_cast<int>(peers.size())) std::this_thread::yield();
+    const double closeSeconds = std::chrono::duration<double>(Clock::now() - closing).count();
+
+    std::printf("held %d connections (of %d)\n", server.opened.load(), count);
+    bench::Report("open one held connection (average)", openSeconds * 1e9 / count,
+                  "all in " + std::to_string(openSeconds) + " s");
+    bench::Report("close one held connection (average)", closeSeconds * 1e9 / count);
+    std::printf("%-44s %12.1f KiB   (%ld KiB in all, %ld threads)\n", "memory per held connection",
+                static_cast<double>(rssHeld - rssBefore) / count, rssHeld - rssBefore, threadsHeld - threadsBefore);
+}
+
+// The protocol socket's echo: every message comes back as it came.
+class EchoKS : public CKSMPSocketThread {
+public:
+    ~EchoKS() override { DestroySocket(); }
+    void OnKSDataReceived(unsigned id, char* payload, int length, void*) override { SendSocket(id, payload, length); }
+};
+
+// A minimal blocking echo: a thread per connection, bytes back as they came.
+class PlainEcho {
+public:
+    PlainEcho()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listener, 128);
+        socklen_t size = sizeof a;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
+        m_port = ntohs(a.sin_port);
+        m_acceptor = std::thread([this] {
+            for (;;) {
+                const int fd = ::accept(m_listener, nullptr, nullptr);
+                if (fd < 0) return;
+                m_workers.emplace_back([fd] {
+                    char buffer[65536];
+                    for (;;) {
+                        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                        if (n <= 0 || !SendAll(fd, buffer, static_cast<std::size_t>(n))) break;
+                    }
+                    ::close(fd);
+                });
+            }
+        });
+    }
+    ~PlainEcho()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        m_acceptor.join();
+        for (std::thread& t : m_workers) t.join();
+    }
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    std::uint16_t m_port = 0;
+    std::thread m_acceptor;
+    std::vector<std::thread> m_workers;
+};
+
+// 100 client threads, each sending a 1 KB message frame and waiting for its echo, for the given
+// time; round trips per second over all connections.
+double EchoRate(std::uint16_t port, int connections, double seconds)
+{
+    std::string frame;
+    ksmp::AppendFrame(frame, ksmp::kKindData, ksmp::kSubKindMessage, std::string(1024, 'm').data(), 1024);
+    std::atomic<long> trips{0};
+    std::atomic<bool> go{false}, stop{false};
+    std::atomic<int> ready{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < connections; ++c) {
+        clients.emplace_back([&] {
+            const int fd = ConnectBlocking(port);
+            std::vector<char> echo(frame.size());
+            ++ready;
+            while (!go) std::this_thread::yield();
+            long mine = 0;
+            while (!stop && fd >= 0) {
+                if (!SendAll(fd, frame.data(), frame.size()) || !RecvAll(fd, echo.data(), echo.size())) break;
+                ++mine;
+            }
+            trips += mine;
+            if (fd >= 0) ::close(fd);
+        });
+    }
+    // Connects beyond the listener's backlog are retried by the system after a second.
+    while (ready < connections) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto start = Clock::now();
+    go = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stop = true;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    for (std::thread& t : clients) t.join();
+    return static_cast<double>(trips.load()) / elapsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bench::Options options = bench::ParseOptions(argc, argv);
+    const bool quick = options.rounds == 1;
+
+    HoldConnections(quick ? 200 : CServerSock::kSlotCount - 1);
+
+    const double seconds = quick ? 0.2 : 2.0;
+    double ours, plain;
+    {
+        EchoKS server;
+        server.ListenStart(0, 0);
+        ours = EchoRate(server.GetListenPort(), 100, seconds);
+    }
+    {
+        PlainEcho server;
+        plain = EchoRate(server.Port(), 100, seconds);
+    }
+    std::printf("%-44s %12.0f msg/s\n", "protocol socket echo, 1 KB frames, 100 conn.", ours);
+    std::printf("%-44s %12.0f msg/s\n", "blocking echo, same frames and clients", plain);
+    std::printf("%-44s %12.2f      goal >= 0.50\n", "protocol socket / blocking echo", ours / plain);
+    return 0;
+}
