@@ -88,8 +88,10 @@ TEST_F(KSMPSocketTest, MessagesTravelBothWaysAndACloseFrameEndsTheConnection)
     EXPECT_EQ(100, closed.a);
     EXPECT_EQ(200, closed.b);
     EXPECT_EQ(&app, closed.user);
-    // The close frame is the protocol's own: never reported as sent data.
-    EXPECT_EQ((Kinds{"opened", "sent", "data", "closed"}), clientLog.Kinds(id));
+    // The close frame is the protocol's own: never reported as sent data. ("sent" is reported
+    // on this thread, the others on the connection's: their order may vary.)
+    for (const char* what : {"opened", "sent", "data", "closed"}) EXPECT_EQ(1, clientLog.Count(what, id)) << what;
+    EXPECT_EQ("closed", clientLog.Kinds(id).back());
     EXPECT_EQ(nullptr, client.GetUserData(id));
 }
 
