@@ -11,15 +11,11 @@
 #include <vector>
 
 #include "service/answer_codes.h"
-#include "service/client_server.h"
 #include "service/demo_setup.h"
-#include "service/ksmp_server.h"
-#include "service/login_server.h"
 #include "service/odbc_session.h"
 #include "service/service_options.h"
-#include "service/site_server.h"
+#include "service/service_runtime.h"
 #include "service/sql_store.h"
-#include "service/sync_servers.h"
 
 namespace {
 
@@ -59,50 +55,10 @@ int Run(const svc::ServiceOptions& options)
         std::fprintf(stderr, "kelvara-service: note: the servers listen on every address, not only %s\n",
                      options.bind.c_str());
 
-    svc::ServiceContext context;
-    context.store = &store;
-    const std::string host = options.AdvertisedHost();
-    context.patchServer = {options.PatchHost(), options.patch.port};
-    context.patchUser = options.patch.user;
-    context.patchPassword = options.patch.password;
-    context.syncManagerBusy = options.syncMgrBusy;
-    context.instance = "pid-" + std::to_string(getpid());
-
-    svc::LoginServer login(context);
-    svc::ClientServer client(context);
-    svc::SyncManager syncManager(context);
-    svc::SiteServer site(context);
-    // The synchronisation server pushes through its own server shell, made right after it.
-    struct PushLater : svc::Pusher {
-        svc::Pusher* target = nullptr;
-        bool Push(unsigned id, CKSMPParser& m) override { return target && target->Push(id, m); }
-    } pushLater;
-    svc::SyncServer syncServer(context, pushLater);
-
-    // Each server listens before the one that names it, so that a named address always answers;
-    // the login server, the way in, comes last.
-    struct Planned {
-        const char* name;
-        svc::RequestHandler& handler;
-        std::uint16_t port;
-        svc::Endpoint* endpoint;
-    } planned[] = {
-        {"sync", syncServer, options.syncPort, &context.syncServer},
-        {"syncmgr", syncManager, options.syncMgrPort, &context.syncManager},
-        {"cp", client, options.cpPort, &context.clientServer},
-        {"site", site, options.sitePort, &context.siteServer},
-        {"login", login, options.loginPort, nullptr},
-    };
-    std::vector<std::unique_ptr<svc::KsmpServer>> servers;
+    svc::ServiceRuntime runtime(store, options);
+    if (!runtime.Start(error)) return Fail(4, error);
     std::ostringstream listening;
-    for (Planned& p : planned) {
-        servers.push_back(std::make_unique<svc::KsmpServer>(p.handler));
-        svc::KsmpServer& server = *servers.back();
-        if (&p.handler == &syncServer) pushLater.target = &server;
-        if (!server.Start(p.port)) return Fail(4, std::string(p.name) + " server cannot listen on port " + std::to_string(p.port));
-        if (p.endpoint) *p.endpoint = {host, server.Port()};
-        listening << p.name << " " << host << " " << server.Port() << "\n";
-    }
+    for (const auto& server : runtime.Servers()) listening << server.name << " " << server.host << " " << server.port << "\n";
     listening << "ready\n";
     {
         std::ofstream out(options.store.stateDir + "/listen.txt", std::ios::trunc);
@@ -114,10 +70,9 @@ int Run(const svc::ServiceOptions& options)
     int signal = 0;
     sigwait(&signals, &signal);
     std::fprintf(stderr, "kelvara-service: signal %d, stopping\n", signal);
-    for (auto it = servers.rbegin(); it != servers.rend(); ++it) (*it)->Stop();
-    // Closing the connections reports their ends to the handlers, which still need the store.
-    servers.clear();
-    store.DropSessions(context.instance);
+    const std::string instance = runtime.Context().instance;
+    runtime.Stop();
+    store.DropSessions(instance);
     return 0;
 }
 

@@ -84,7 +84,12 @@ int SqlStore::AddMember(const Member& m)
     const std::string secret = HashPassword(m.password);
     if (secret.empty()) return kStoreFailed;
     // The digest is hexadecimal already.
-    const std::string jumin = m.jumin.empty() ? std::string("NULL") : "'" + DigestJumin(m.jumin) + "'";
+    std::string jumin = "NULL";
+    if (!m.jumin.empty()) {
+        jumin = "'";
+        jumin += DigestJumin(m.jumin);
+        jumin += '\'';
+    }
     return InTransaction([&](SqlSession& s) {
         std::vector<SqlRow> rows;
         const std::string uid = SqlText(m.uid);

@@ -26,6 +26,16 @@ std::string ToHex(std::string_view bytes)
     return out;
 }
 
+std::string SqlText(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() * 2 + 2);
+    out += '\'';
+    out += ToHex(bytes);
+    out += '\'';
+    return out;
+}
+
 bool FromHex(std::string_view hex, std::string& out)
 {
     if (hex.size() % 2) return false;

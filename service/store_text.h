@@ -12,6 +12,6 @@ std::string ToHex(std::string_view bytes);
 // False (out unchanged) for text that is not an even run of hexadecimal digits.
 bool FromHex(std::string_view hex, std::string& out);
 // The SQL literal of a text: its hexadecimal form in single quotes.
-inline std::string SqlText(std::string_view bytes) { return "'" + ToHex(bytes) + "'"; }
+std::string SqlText(std::string_view bytes);
 
 }  // namespace svc
