@@ -255,8 +255,10 @@ void* CServerSock::ReportAccept(int index, unsigned id)
 {
     ConnectionSlot& slot = m_impl->slots[index];
     std::unique_lock<std::mutex> hold(slot.lock);
-    if (slot.id != id || !slot.accepted) return slot.user;
+    if (!slot.inUse || slot.id != id || !slot.accepted) return nullptr;
     if (slot.accept == ConnectionSlot::Accept::None) {
+        // A connection dropped in its first-data wait is never reported.
+        if (slot.closing) return nullptr;
         slot.accept = ConnectionSlot::Accept::Reporting;
         hold.unlock();
         void* user = OnListenAccepted(id);
@@ -307,13 +309,27 @@ int CServerSock::ResetConnection(int)
             id = slot.id;
             accepted = slot.accepted;
         }
-        void* user = accepted ? ReportAccept(i, id) : GetUserData(id);
+        if (accepted) ReportAccept(i, id);
+        // The close is claimed before the error is reported, and the connection thread reports
+        // the close only after it: an error never follows the close, nor reaches a reused id.
+        void* user;
+        net::Socket sock;
         {
             std::lock_guard<std::mutex> hold(slot.lock);
             if (!slot.Holds(id)) continue;
+            slot.closing = true;
+            slot.resetReporting = true;
+            user = slot.user;
+            sock = slot.sock;
+            slot.changed.notify_all();
         }
         OnErrorSocket(id, kStageReset, net::kErrShutdown, user);
-        CServerSock::DisconnectHost(id, 0);
+        {
+            std::lock_guard<std::mutex> hold(slot.lock);
+            slot.resetReporting = false;
+            slot.changed.notify_all();
+        }
+        net::Interrupt(sock);
     }
     for (int i = 1; i < kSlotCount; ++i) {
         bool held;

@@ -168,6 +168,10 @@ void CServerSock::EndConnection(int index, unsigned id, std::intptr_t sock, void
         std::lock_guard<std::mutex> sending(slot.sendLock);
         net::Close(sock);
     }
+    {
+        std::unique_lock<std::mutex> hold(slot.lock);
+        slot.changed.wait(hold, [&] { return !slot.resetReporting; });
+    }
     if (closeReport) OnSocketClosed(id, user);
     FreeSockData(index);
     std::lock_guard<std::mutex> hold(m_impl->threadsLock);

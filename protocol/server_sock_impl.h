@@ -26,6 +26,7 @@ struct ConnectionSlot {
     unsigned id = 0;
     ksmp::net::Socket sock = ksmp::net::kNoSocket;
     bool closing = false;  // a close was started: the id is no longer valid
+    bool resetReporting = false;  // ResetConnection reports this connection's error: close after it
     void* user = nullptr;
     bool accepted = false;
     Accept accept = Accept::None;

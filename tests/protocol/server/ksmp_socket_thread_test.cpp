@@ -150,7 +150,13 @@ TEST_F(KSMPSocketTest, EveryBadOrVanishingPeerEndsInItsCloseReport)
         RawPeer peer;
         ASSERT_TRUE(peer.Connect(port));
         ASSERT_TRUE(peer.Send(c.bytes));
-        if (c.vanish) peer.Close();
+        if (c.vanish) {
+            // Unread bytes would turn the close into a reset: take the echo first.
+            if (c.messages) {
+                EXPECT_EQ(c.bytes, peer.Read(c.bytes.size()));
+            }
+            peer.Close();
+        }
         const unsigned id = Accepted(n++);
         ASSERT_NE(0u, id);
         const Event closed = ClosedOf(serverLog, id);
