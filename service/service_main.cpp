@@ -61,8 +61,10 @@ int Run(const svc::ServiceOptions& options)
     for (const auto& server : runtime.Servers()) listening << server.name << " " << server.host << " " << server.port << "\n";
     listening << "ready\n";
     {
-        std::ofstream out(options.store.stateDir + "/listen.txt", std::ios::trunc);
-        out << listening.str();
+        // Written whole and then renamed, so that a script waiting for "ready" never reads half.
+        const std::string path = options.store.stateDir + "/listen.txt";
+        std::ofstream(path + ".tmp", std::ios::trunc) << listening.str();
+        std::filesystem::rename(path + ".tmp", path, ec);
     }
     std::fputs(listening.str().c_str(), stdout);
     std::fflush(stdout);

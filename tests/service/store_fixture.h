@@ -71,6 +71,7 @@ protected:
         ASSERT_FALSE(m_dir.empty());
         options = BackendOptions(GetParam(), m_dir);
         if (options.stateDir.empty()) GTEST_SKIP() << "KELVARA_PG_DSN is not set (tools/pg-cluster.sh start <dir>)";
+        options.dbConnections = Connections();
         std::string error;
         pool = svc::OpenStorePool(options, error);
         ASSERT_TRUE(pool) << error;
@@ -84,6 +85,9 @@ protected:
         pool.reset();
         if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
     }
+
+    // Store connections; 0 for the programs' default.
+    virtual int Connections() const { return 0; }
 
     svc::StoreOptions options;
     std::unique_ptr<svc::SqlSessionPool> pool;
