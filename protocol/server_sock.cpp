@@ -286,15 +286,13 @@ void CServerSock::DisconnectHost(unsigned id, int)
     // The close events of an accepted connection carry the user pointer, even when it closes
     // before its first data.
     if (reportAccept) ReportAccept(index, id);
-    net::Socket sock;
-    {
-        std::lock_guard<std::mutex> hold(slot.lock);
-        if (!slot.Holds(id)) return;
-        slot.closing = true;
-        sock = slot.sock;
-        slot.changed.notify_all();
-    }
-    net::Interrupt(sock);
+    std::lock_guard<std::mutex> hold(slot.lock);
+    if (!slot.Holds(id)) return;
+    slot.closing = true;
+    // Under the lock: the connection thread releases the handle under it too, so the wake-up
+    // never reaches a handle the system has given to another connection.
+    net::Interrupt(slot.sock);
+    slot.changed.notify_all();
 }
 
 int CServerSock::ResetConnection(int)
@@ -313,23 +311,19 @@ int CServerSock::ResetConnection(int)
         // The close is claimed before the error is reported, and the connection thread reports
         // the close only after it: an error never follows the close, nor reaches a reused id.
         void* user;
-        net::Socket sock;
         {
             std::lock_guard<std::mutex> hold(slot.lock);
             if (!slot.Holds(id)) continue;
             slot.closing = true;
             slot.resetReporting = true;
             user = slot.user;
-            sock = slot.sock;
             slot.changed.notify_all();
         }
         OnErrorSocket(id, kStageReset, net::kErrShutdown, user);
-        {
-            std::lock_guard<std::mutex> hold(slot.lock);
-            slot.resetReporting = false;
-            slot.changed.notify_all();
-        }
-        net::Interrupt(sock);
+        std::lock_guard<std::mutex> hold(slot.lock);
+        slot.resetReporting = false;
+        if (slot.inUse && slot.id == id) net::Interrupt(slot.sock);
+        slot.changed.notify_all();
     }
     for (int i = 1; i < kSlotCount; ++i) {
         bool held;

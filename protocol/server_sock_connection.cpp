@@ -166,7 +166,9 @@ void CServerSock::EndConnection(int index, unsigned id, std::intptr_t sock, void
     if (stage >= 0) OnErrorSocket(id, stage, error, user);
     {
         std::lock_guard<std::mutex> sending(slot.sendLock);
+        std::lock_guard<std::mutex> hold(slot.lock);
         net::Close(sock);
+        slot.sock = net::kNoSocket;
     }
     {
         std::unique_lock<std::mutex> hold(slot.lock);
