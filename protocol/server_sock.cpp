@@ -1,6 +1,7 @@
 // The socket base: slots and socket ids, outgoing connections, sending, closing.
 #include "protocol/server_sock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -216,7 +217,7 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
                 break;
             }
             if (wait) {
-                const int ready = net::WaitWritable(sock, Impl::kWaitSliceMs);
+                const int ready = net::WaitWritable(sock, std::min(Impl::kWaitSliceMs, timings.sendStallLimitMs));
                 if (ready < 0) break;
                 if (ready == 0 && Clock::now() - lastProgress > std::chrono::milliseconds(timings.sendStallLimitMs))
                     break;

@@ -250,6 +250,23 @@ TEST_F(KSMPSocketTest, AnsweredProbesKeepTheConnection)
     EXPECT_EQ(1, server.IsSocket(id));
 }
 
+TEST_F(KSMPSocketTest, ASendThatCannotGetThroughIsReportedAsASendTimeout)
+{
+    RecordingKS::Timings timings = server.GetTimings();
+    timings.sendStallLimitMs = 300;
+    server.SetTimings(timings);
+    RawPeer peer;  // sends one message, then never reads
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.Send(MessageFrame("hello")));
+    const unsigned id = Accepted(0);
+    ASSERT_TRUE(serverLog.WaitFor("data", id));
+    const std::string big(32 << 20, 's');
+    EXPECT_EQ(0, server.SendStream(id, big.data(), static_cast<int>(big.size())));
+    const Event closed = ClosedOf(serverLog, id);
+    EXPECT_EQ(2000, closed.a);
+    EXPECT_EQ(2400, closed.b);
+}
+
 TEST_F(KSMPSocketTest, RecvSocketTakesTheNextMessageInsteadOfTheEvent)
 {
     const unsigned id = client.ConnectHost("127.0.0.1", port, nullptr);

@@ -16,6 +16,9 @@ public:
     ~RecordingKS() override { DestroySocket(); }
 
     using SupervisionTimings = CKSMPSocketThread::SupervisionTimings;
+    using Timings = CServerSock::Timings;
+    using CServerSock::GetTimings;
+    using CServerSock::SetTimings;
     using CKSMPSocketThread::SetSupervisionTimings;
     using CKSMPSocketThread::SupervisionPass;
 

@@ -1,0 +1,1 @@
+kelvara_add_fuzzer(ksmp_socket_receive_fuzz Zoksmp)
