@@ -14,8 +14,10 @@ namespace {
 
 class OdbcSession : public SqlSession {
 public:
-    bool Open(const std::string& dsn, const std::string& user, const std::string& password, std::string& error)
+    bool Open(const std::string& dsn, const std::string& user, const std::string& password, const std::string& schema,
+              std::string& error)
     {
+        m_schema = schema;
         m_sql.SetConnection(&m_connection);
         if (m_connection.ConnectDB(dsn.c_str(), user.c_str(), password.c_str(), 0) != 1) {
             error = "cannot connect to data source " + dsn + ": " + m_connection.GetLastError();
@@ -32,6 +34,10 @@ public:
             Query("PRAGMA journal_mode=WAL", rows);
             Exec("PRAGMA synchronous=NORMAL");
             Exec("PRAGMA busy_timeout=10000");
+        }
+        if (!UseSchema()) {
+            error = "cannot use schema " + m_schema;
+            return false;
         }
         return true;
     }
@@ -70,10 +76,17 @@ public:
         // The connection keeps the name, user and password of the last connect.
         if (m_connection.ConnectDB(nullptr, nullptr, nullptr, 0) != 1) return false;
         m_last = CSQLManager::kRows;
-        return true;
+        return UseSchema();
     }
 
 private:
+    bool UseSchema()
+    {
+        if (m_schema.empty() || m_dialect != Dialect::PostgreSQL) return true;
+        if (m_schema.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) return false;
+        return Exec("CREATE SCHEMA IF NOT EXISTS " + m_schema) && Exec("SET search_path TO " + m_schema);
+    }
+
     // Store failures go to the service's log, standard error; statements hold no secret in clear.
     bool Failed(const std::string& sql)
     {
@@ -87,15 +100,17 @@ private:
     CSQLManager m_sql;
     Dialect m_dialect = Dialect::PostgreSQL;
     int m_last = CSQLManager::kRows;
+    std::string m_schema;
 };
 
 }  // namespace
 
 std::unique_ptr<SqlSession> ConnectOdbcSession(const std::string& dsn, const std::string& user,
-                                               const std::string& password, std::string& error)
+                                               const std::string& password, std::string& error,
+                                               const std::string& schema)
 {
     auto session = std::make_unique<OdbcSession>();
-    if (!session->Open(dsn, user, password, error)) return nullptr;
+    if (!session->Open(dsn, user, password, schema, error)) return nullptr;
     return session;
 }
 
@@ -142,7 +157,8 @@ std::unique_ptr<SqlSessionPool> OpenStorePool(const StoreOptions& options, std::
     }
     std::vector<std::unique_ptr<SqlSession>> sessions;
     for (int i = 0; i < options.Connections(); ++i) {
-        auto session = ConnectOdbcSession(dsn, options.dbUser, options.dbPassword, error);
+        auto session = ConnectOdbcSession(dsn, options.dbUser, options.dbPassword, error,
+                                          options.UsesSqliteFile() ? std::string() : options.pgSchema);
         if (!session) return nullptr;
         sessions.push_back(std::move(session));
     }

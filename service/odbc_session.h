@@ -10,9 +10,11 @@
 
 namespace svc {
 
-// Connects a session; null (with the reason in error) when the data source refuses.
+// Connects a session; null (with the reason in error) when the data source refuses. A non-empty
+// schema (PostgreSQL only; letters, digits and '_') becomes the session's search path.
 std::unique_ptr<SqlSession> ConnectOdbcSession(const std::string& dsn, const std::string& user,
-                                               const std::string& password, std::string& error);
+                                               const std::string& password, std::string& error,
+                                               const std::string& schema = {});
 
 // Writes an odbc.ini holding the data source dsn for the SQLite file (made absolute) and points
 // ODBCINI at it. False (with the reason) when the file cannot be written.

@@ -21,6 +21,9 @@ struct StoreOptions {
     // read of a data source for the life of the process, so a process that opens several SQLite
     // stores (the tests) names each differently.
     std::string sqliteDsnName = "kelvara_sqlite";
+    // A PostgreSQL schema of its own for the tables (created when missing); empty for the
+    // database's default. Not on the command line: tests that share one database use it.
+    std::string pgSchema;
 
     bool UsesSqliteFile() const { return dsn.empty(); }
     std::string SqliteFile() const;

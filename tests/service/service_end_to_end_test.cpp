@@ -29,7 +29,8 @@ protected:
     void SetUp() override
     {
         m_dir = svc_test::MakeTempDir();
-        const svc::StoreOptions o = svc_test::BackendOptions(GetParam(), m_dir);
+        svc::StoreOptions o = svc_test::BackendOptions(GetParam(), m_dir);
+        o.pgSchema.clear();  // the service uses the database's default schema
         if (o.stateDir.empty()) GTEST_SKIP() << "KELVARA_PG_DSN is not set (tools/pg-cluster.sh start <dir>)";
         state = m_dir + "/state";
         storeArgs = {"--demo"};

@@ -221,3 +221,35 @@ TEST_P(SqlStoreTest, ReleasesAndSessions)
 KELVARA_STORE_BACKENDS(SqlStoreTest);
 
 }  // namespace
+
+namespace {
+
+// A database connection the server ends (a restart, an administrator) is opened again by the
+// next transaction instead of failing every request from then on.
+class SqlStoreReconnect : public svc_test::StoreTest {
+protected:
+    int Connections() const override { return 1; }
+};
+
+TEST_P(SqlStoreReconnect, ASessionEndedByTheServerIsOpenedAgain)
+{
+    if (options.UsesSqliteFile()) GTEST_SKIP() << "a SQLite file has no server to end a session";
+    ASSERT_EQ(store->AddMember({"r@k.kr", "pw", "R", "r@k.kr", ""}), 100);
+    std::string error;
+    auto killer = svc::ConnectOdbcSession(options.dsn, options.dbUser, options.dbPassword, error);
+    ASSERT_TRUE(killer) << error;
+    // Only the store's own session: other tests may use the same database meanwhile.
+    std::vector<svc::SqlRow> rows;
+    ASSERT_EQ(store->InTransaction([&](svc::SqlSession& s) { return s.Query("SELECT pg_backend_pid()", rows) ? 100 : -1; }),
+              100);
+    ASSERT_FALSE(rows.empty());
+    const std::string pid = rows[0][0];
+    ASSERT_TRUE(killer->Query("SELECT pg_terminate_backend(" + pid + ")", rows));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(store->CheckPassword("r@k.kr", "pw"), 100);
+    EXPECT_EQ(store->CheckPassword("r@k.kr", "pw"), 100);
+}
+
+KELVARA_STORE_BACKENDS(SqlStoreReconnect);
+
+}  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -45,6 +47,8 @@ inline svc::StoreOptions BackendOptions(const std::string& backend, const std::s
             return o;
         }
         o.dsn = dsn;
+        // A schema per store, so that test processes sharing the database never meet.
+        o.pgSchema = "kelvara_test_" + std::to_string(getpid()) + "_" + std::to_string(stores);
         if (!OriginalOdbcIni().empty()) setenv("ODBCINI", OriginalOdbcIni().c_str(), 1);
         if (const char* u = std::getenv("KELVARA_PG_USER")) o.dbUser = u;
         if (const char* p = std::getenv("KELVARA_PG_PASSWORD")) o.dbPassword = p;
@@ -52,7 +56,7 @@ inline svc::StoreOptions BackendOptions(const std::string& backend, const std::s
     return o;
 }
 
-// Drops the service's tables, so that a PostgreSQL database shared by runs starts empty.
+// Drops the service's tables, so that a PostgreSQL schema shared by runs starts empty.
 inline void DropTables(svc::SqlStore& store)
 {
     store.InTransaction([](svc::SqlSession& s) {
@@ -81,6 +85,10 @@ protected:
     }
     void TearDown() override
     {
+        if (store && !options.pgSchema.empty())
+            store->InTransaction([&](svc::SqlSession& s) {
+                return s.Exec("DROP SCHEMA " + options.pgSchema + " CASCADE") ? 100 : -1;
+            });
         store.reset();
         pool.reset();
         if (!m_dir.empty()) std::filesystem::remove_all(m_dir);
