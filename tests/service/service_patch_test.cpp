@@ -174,3 +174,43 @@ TEST(PatchList, ReadAsTheLauncherReadsIt)
 }
 
 }  // namespace
+
+namespace {
+
+class PublishTest : public svc_test::StoreTest {};
+
+TEST_P(PublishTest, APreparedListPublishesTheFilesItNamesOrNothing)
+{
+    const std::string dir = svc_test::MakeTempDir();
+    const fs::path src = fs::path(dir) / "src", root = fs::path(dir) / "ftp";
+    fs::create_directories(src);
+    WriteFile(src / "a.dll", "AAAA");
+    WriteFile(src / "KelvaraPatchList.inf", svc::MakePatchList("2.0", {{"a.dll", "@INSTALL_PATH@\\a.dll"}}));
+    std::string message;
+    svc::PublishRequest wrongVersion{"2.1", root.string(), "", {}, (src / "KelvaraPatchList.inf").string()};
+    EXPECT_NE(svc::Publish(*store, wrongVersion, message), 100) << message;
+    svc::PublishRequest missingFile{"2.0", root.string(), "", {(src / "none.dll").string()}, ""};
+    EXPECT_NE(svc::Publish(*store, missingFile, message), 100) << message;
+    svc::PublishRequest spaced{"2.0", root.string(), "", {(src / "a.dll").string() + "=C:\\Program Files\\a.dll"}, ""};
+    EXPECT_NE(svc::Publish(*store, spaced, message), 100) << message;  // the launcher would drop the space
+    svc::PublishRequest badVersion{"2.0 beta", root.string(), (src / "a.dll").string(), {}, ""};
+    EXPECT_NE(svc::Publish(*store, badVersion, message), 100) << message;
+    std::vector<svc::Release> releases;
+    ASSERT_EQ(store->ListReleases(releases), 100);
+    EXPECT_TRUE(releases.empty());
+    EXPECT_FALSE(fs::exists(root / "patch"));
+
+    svc::PublishRequest good{"2.0", root.string(), "", {}, (src / "KelvaraPatchList.inf").string()};
+    ASSERT_EQ(svc::Publish(*store, good, message), 100) << message;
+    EXPECT_EQ(ReadFile(root / "patch" / "2.0" / "a.dll"), "AAAA");
+    EXPECT_EQ(ReadFile(root / "patch" / "2.0" / "KelvaraPatchList.inf"), ReadFile(src / "KelvaraPatchList.inf"));
+    ASSERT_EQ(store->ListReleases(releases), 100);
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].patchPath, "/patch/2.0");
+    EXPECT_TRUE(releases[0].setupPath.empty());
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, PublishTest, ::testing::Values("sqlite"));
+
+}  // namespace
