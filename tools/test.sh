@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every test of the project: the native build under ASan/UBSan, the socket classes under
+# Every test of the project: the native build under ASan/UBSan, the threaded classes under
 # ThreadSanitizer, the fuzz targets over their corpora, a benchmark smoke run, then the Windows
 # build with its tests under Wine.
 set -euo pipefail
@@ -30,7 +30,7 @@ cmake --preset host >/dev/null
 cmake --build --preset host
 ctest --preset host
 
-step "socket classes under ThreadSanitizer"
+step "sockets, database helpers and service under ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan
