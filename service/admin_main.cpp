@@ -186,9 +186,9 @@ int PublishVersion(svc::Store& store, const AdminInvocation& a)
     r.ftpRoot = a.PatchRoot();
     r.setupFile = a.Option("--setup");
     r.patchList = a.Option("--patch-list");
-    for (const std::string& spec : a.Options("--patch")) {
+    for (const std::string& patchArg : a.Options("--patch")) {
         std::string converted;
-        if (!Cp949(spec, converted, "--patch")) return kUsage;
+        if (!Cp949(patchArg, converted, "--patch")) return kUsage;
         r.patchFiles.push_back(converted);
     }
     std::string message;

@@ -106,11 +106,11 @@ int Publish(Store& store, const PublishRequest& r, std::string& message)
         for (const std::string& name : names) patch.emplace_back(fs::path(r.patchList).parent_path() / name, name);
     } else {
         std::vector<std::pair<std::string, std::string>> entries;
-        for (const std::string& spec : r.patchFiles) {
-            const std::size_t eq = spec.find('=');
-            const fs::path source = spec.substr(0, eq);
+        for (const std::string& patchArg : r.patchFiles) {
+            const std::size_t eq = patchArg.find('=');
+            const fs::path source = patchArg.substr(0, eq);
             const std::string name = source.filename().string();
-            const std::string target = eq == std::string::npos ? "@INSTALL_PATH@\\" + name : spec.substr(eq + 1);
+            const std::string target = eq == std::string::npos ? "@INSTALL_PATH@\\" + name : patchArg.substr(eq + 1);
             if (!PlainTarget(target)) return Refuse(message, "a target has no spaces, tabs or line ends: " + target);
             patch.emplace_back(source, name);
             entries.emplace_back(name, target);
