@@ -168,24 +168,16 @@ void CKSMPSocketThread::OnSocketClosed(unsigned id, void* user)
 
 unsigned CKSMPSocketThread::ConnectHost(const char* dottedIp, std::uint16_t port, void* app)
 {
-    Record* record = newKSUserParam(app);
-    if (!record) return 0;
-    // Held until the id is stored, so that the connection's own events find the record whole.
-    std::lock_guard<std::mutex> hold(m_ks->lock);
-    const unsigned id = CServerSock::ConnectHost(dottedIp, port, record);
-    if (id == 0) {
-        deleteKSUserParam(record);
-        return 0;
-    }
-    record->id = id;
-    m_ks->records[id % kSlotCount] = record;
-    return id;
+    std::uint32_t ip = 0;
+    if (!ksmp::net::ParseDottedIPv4(dottedIp, ip)) return 0;
+    return ConnectHost(ip, port, app);
 }
 
 unsigned CKSMPSocketThread::ConnectHost(std::uint32_t ipNetworkOrder, std::uint16_t port, void* app)
 {
     Record* record = newKSUserParam(app);
     if (!record) return 0;
+    // Held until the id is stored, so that the connection's own events find the record whole.
     std::lock_guard<std::mutex> hold(m_ks->lock);
     const unsigned id = CServerSock::ConnectHost(ipNetworkOrder, port, record);
     if (id == 0) {

@@ -30,6 +30,9 @@ bool Startup();
 // The error of the last failed call of this thread.
 int LastError();
 
+// Four decimal parts of 0-255 (no names, no other notations) as an address in network order.
+bool ParseDottedIPv4(const char* text, std::uint32_t& networkOrder);
+
 // A non-blocking TCP socket, or kNoSocket.
 Socket OpenTcp();
 void Close(Socket s);

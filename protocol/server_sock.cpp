@@ -10,10 +10,7 @@
 
 namespace net = ksmp::net;
 
-namespace {
-
-// Four decimal parts of 0-255; no names, no other notations.
-bool ParseDottedIPv4(const char* text, std::uint32_t& networkOrder)
+bool ksmp::net::ParseDottedIPv4(const char* text, std::uint32_t& networkOrder)
 {
     if (!text) return false;
     unsigned char bytes[4];
@@ -32,8 +29,6 @@ bool ParseDottedIPv4(const char* text, std::uint32_t& networkOrder)
     std::memcpy(&networkOrder, bytes, 4);
     return true;
 }
-
-}  // namespace
 
 CServerSock::CServerSock() : m_impl(std::make_unique<Impl>()) { net::Startup(); }
 
@@ -125,7 +120,7 @@ int CServerSock::WaitConnected(unsigned id, int waitMs)
 unsigned CServerSock::ConnectHost(const char* dottedIp, std::uint16_t port, void* user)
 {
     std::uint32_t ip = 0;
-    if (!ParseDottedIPv4(dottedIp, ip)) return 0;
+    if (!net::ParseDottedIPv4(dottedIp, ip)) return 0;
     return ConnectHost(ip, port, user);
 }
 

@@ -81,6 +81,13 @@ bool IsConnectionDead(SQLHDBC dbc)
     return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
 }
 
+// Formats into a buffer of CSQLManager::kMaxStatement + 1 bytes: the full length of the text
+// (above kMaxStatement when it did not fit), or -1 without a format.
+int FormatStatement(char* out, const char* format, std::va_list args)
+{
+    return format ? std::vsnprintf(out, CSQLManager::kMaxStatement + 1, format, args) : -1;
+}
+
 }  // namespace
 
 CSQLManager::CSQLManager() = default;
@@ -296,7 +303,7 @@ int CSQLManager::QuerySQLFormat(const char* format, ...)
     char statement[kMaxStatement + 1];
     std::va_list args;
     va_start(args, format);
-    const int length = format ? std::vsnprintf(statement, sizeof statement, format, args) : -1;
+    const int length = FormatStatement(statement, format, args);
     va_end(args);
     if (length > kMaxStatement) {
         Reset();
@@ -311,7 +318,7 @@ int CSQLManager::QuerySPSQLFormat(long& ret, const char* format, ...)
     char statement[kMaxStatement + 1];
     std::va_list args;
     va_start(args, format);
-    const int length = format ? std::vsnprintf(statement, sizeof statement, format, args) : -1;
+    const int length = FormatStatement(statement, format, args);
     va_end(args);
     if (length > kMaxStatement) {
         ret = 0;
