@@ -1,5 +1,7 @@
-// An off-screen bitmap of a given size, compatible with a device context and selected into a
-// memory DC of its own for its whole life. Internal to the library.
+// An off-screen bitmap of a given size in a memory DC compatible with a device context, selected
+// for its whole life. The bitmap is a 24-bit DIB: it carries no alpha byte, which the picture
+// loader may set and Wine's transparent copy would then compare with the key colour (a pure
+// blue pixel would no longer match it). Internal to the library.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +17,15 @@ public:
         : m_dc(fw::CreateMemoryDc(compatible)), m_width(width), m_height(height)
     {
         if (!m_dc || width <= 0 || height <= 0) return;
-        m_bitmap.reset(CreateCompatibleBitmap(compatible, width, height));
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        m_bitmap.reset(CreateDIBSection(m_dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (m_bitmap) m_old = SelectObject(m_dc.get(), m_bitmap.get());
     }
     MemoryCanvas(const MemoryCanvas&) = delete;
