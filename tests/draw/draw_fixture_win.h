@@ -74,9 +74,9 @@ public:
         return true;
     }
     // Sets the script, readies it for this window and shows it painted.
-    int Show(const char* script)
+    int Show(const std::string& script)
     {
-        const int result = scriptor.SetScript(script);
+        const int result = scriptor.SetScript(script.c_str());
         scriptor.MakeReady(Hwnd());
         RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         return result;
