@@ -30,6 +30,10 @@ void CFenDrawFont::MakeReady(HWND owner)
     m_logFont.lfWeight = (m_settings.style & draw::FontSettings::kBold) ? FW_BOLD : FW_NORMAL;
     m_logFont.lfItalic = (m_settings.style & draw::FontSettings::kItalic) ? 1 : 0;
     m_logFont.lfUnderline = (m_settings.style & draw::FontSettings::kUnderline) ? 1 : 0;
+    // The text is code page 949: with the zero (ANSI) character set it would be read as Western
+    // text and every Hangul syllable drawn as a missing glyph. The default set reads it in the
+    // system's code page.
+    m_logFont.lfCharSet = DEFAULT_CHARSET;
     const std::string face = draw::FaceNameOf(m_settings.face);
     std::memcpy(m_logFont.lfFaceName, face.data(), face.size());
 }

@@ -194,6 +194,31 @@ TEST_F(DrawPixels, TextUsesTheByteForTheClosingParenthesis)
     EXPECT_EQ(differ, 0);
 }
 
+TEST_F(DrawPixels, HangulTextIsDrawnWithHangulGlyphs)
+{
+    // The same words through a font made for Hangul, from their wide form: the same pixels.
+    Canvas fromScript(120, 24, kWhite), reference(120, 24, kWhite);
+    Paint(fromScript, "FONT=SIZE(14),POS(0,0,120,24),TEXT(가나다 한글)");
+    LOGFONTW font{};
+    font.lfHeight = -14;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = HANGUL_CHARSET;
+    lstrcpyW(font.lfFaceName, L"굴림");
+    fw::UniqueFont handle(CreateFontIndirectW(&font));
+    fw::SelectedObject use(reference.dc(), handle.get());
+    SetBkMode(reference.dc(), TRANSPARENT);
+    RECT r{0, 0, 120, 24};
+    DrawTextW(reference.dc(), L"가나다 한글", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_LEFT | DT_TOP | DT_NOPREFIX);
+    int ink = 0, differ = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 120; ++x) {
+            if (reference.At(x, y) != kWhite) ++ink;
+            if (fromScript.At(x, y) != reference.At(x, y)) ++differ;
+        }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(DrawPixels, DrawScriptParsesPaintsAndLetsGo)
 {
     Canvas canvas(10, 10, kWhite);
