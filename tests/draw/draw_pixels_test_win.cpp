@@ -149,16 +149,16 @@ TEST_F(DrawPixels, DottedLineLeavesGaps)
     EXPECT_GT(gaps, 5);
 }
 
-// The pixels of the text colour inside and outside a rectangle.
+// The pixels other than the background inside and outside a rectangle (text is smoothed).
 struct Ink {
     int inside = 0, outside = 0;
 };
-Ink CountInk(const Canvas& canvas, int width, int height, RECT box, Rgb colour)
+Ink CountInk(const Canvas& canvas, int width, int height, RECT box, Rgb background)
 {
     Ink ink;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            if (canvas.At(x, y) != colour) continue;
+            if (canvas.At(x, y) == background) continue;
             const POINT p{x, y};
             (PtInRect(&box, p) ? ink.inside : ink.outside) += 1;
         }
@@ -169,8 +169,8 @@ TEST_F(DrawPixels, TextStaysInItsRectangle)
 {
     Canvas canvas(120, 30, kWhite);
     Paint(canvas, "FONT=COLOR(255,0,0),SIZE(14),POS(2,2,40,20),TEXT(가나다라마바사아자차카타파하 long text)");
-    const Ink ink = CountInk(canvas, 120, 30, RECT{2, 2, 42, 22}, kRed);
-    EXPECT_GT(ink.inside, 10);
+    const Ink ink = CountInk(canvas, 120, 30, RECT{2, 2, 42, 22}, kWhite);
+    EXPECT_GT(ink.inside, 30);
     EXPECT_EQ(ink.outside, 0);
 }
 

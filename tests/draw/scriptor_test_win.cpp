@@ -125,17 +125,38 @@ protected:
 
 TEST_F(ScriptorMouse, EarlierObjectsAreOfferedThePressFirst)
 {
-    ASSERT_EQ(owner.Show("IMAGE=ID(50),POS(0,0,10,10)\r\nBUTTON=ID(1),POS(0,0,50,50)\r\nBUTTON=ID(2),POS(0,0,50,50)"), 1);
-    EXPECT_TRUE(owner.scriptor.MousePushed(POINT{100, 100}) == false);
+    ASSERT_EQ(owner.Show("BOX=ID(60),POS(0,0,5,5)\r\nFONT=ID(61),POS(0,0,5,5)\r\nIMAGE=ID(50),POS(0,0,10,10)\r\n"
+                         "BUTTON=ID(1),POS(0,0,50,50)\r\nBUTTON=ID(2),POS(0,0,50,50)"),
+              1);
+    EXPECT_FALSE(owner.scriptor.MousePushed(POINT{100, 100}));
     EXPECT_TRUE(owner.scriptor.MousePushed(POINT{20, 20}));
-    EXPECT_EQ(IFenDrawObject::GetMouseLockedObject(), owner.scriptor.Objects()[1].object);
+    EXPECT_EQ(IFenDrawObject::GetMouseLockedObject(), owner.scriptor.Objects()[3].object);
     EXPECT_TRUE(owner.scriptor.MouseReleased(POINT{20, 20}));
     ASSERT_TRUE(owner.Settle());
-    // The image tells of every press offered to it, inside its rectangle or not.
+    // Box, font and image tell of every press offered to them, inside their rectangle or not,
+    // and let it go on to the buttons.
     const LPARAM self = reinterpret_cast<LPARAM>(owner.Hwnd());
-    EXPECT_EQ(owner.notices, (std::vector<std::pair<WPARAM, LPARAM>>{{50, self}, {50, self}, {1, self}}));
+    EXPECT_EQ(owner.notices, (std::vector<std::pair<WPARAM, LPARAM>>{
+                                 {60, self}, {61, self}, {50, self}, {60, self}, {61, self}, {50, self}, {1, self}}));
     // With no button held, the image claims the release before the buttons see it.
     EXPECT_TRUE(owner.scriptor.MouseReleased(POINT{20, 20}));
+    EXPECT_FALSE(owner.scriptor.Objects()[0].object->MouseReleased(POINT{1, 1}));
+    EXPECT_FALSE(owner.scriptor.Objects()[1].object->MouseReleased(POINT{1, 1}));
+    EXPECT_FALSE(owner.scriptor.Objects()[1].object->PtInRange(POINT{1, 1})) << "text is never hit";
+}
+
+TEST_F(ScriptorMouse, TextIsMeasuredOnItsOwnerWindow)
+{
+    ASSERT_EQ(owner.Show("FONT=ID(5),SIZE(14),TEXT(가나다 abc)\r\nFONT=ID(6),SIZE(14),TEXT(가나다 abc가나다 abc)"), 1);
+    const int width = owner.scriptor.GetValue(5, "WIDTH"), height = owner.scriptor.GetValue(5, "height");
+    EXPECT_GT(width, 30);
+    EXPECT_GE(height, 12);
+    EXPECT_GT(owner.scriptor.GetValue(6, "WIDTH"), width + 20);
+    CFenDrawScriptor unowned;
+    ASSERT_EQ(unowned.SetScript("FONT=ID(5),SIZE(14),TEXT(가나다 abc)"), 1);
+    unowned.MakeReady(nullptr);
+    EXPECT_EQ(unowned.GetValue(5, "WIDTH"), 1);
+    EXPECT_EQ(unowned.GetValue(5, "HEIGHT"), 1);
 }
 
 TEST_F(ScriptorMouse, TheLockedObjectGetsMovesAndReleasesFromAnyScriptor)
