@@ -63,6 +63,20 @@ Outcome ApplySource(std::string_view name, std::string_view value, PictureSource
     return Outcome::Applied;
 }
 
+// The attributes both kinds of button take, then those of the picture source.
+template <class Settings>
+Outcome ApplyButtonLook(std::string_view name, std::string_view value, Settings& s)
+{
+    ButtonLook& look = s;
+    if (EqualNoCase(name, "ID")) look.id = ReadNumber(value);
+    else if (EqualNoCase(name, "PUSHNAME")) look.pushName = value;
+    else if (EqualNoCase(name, "DEPTH")) look.depth = ReadNumber(value);
+    else if (EqualNoCase(name, "OUTCOLOR")) ReadColour(value, look.outColour);
+    else if (EqualNoCase(name, "POS")) ReadRect(value, look.pos);
+    else return ApplySource(name, value, s);
+    return Outcome::Applied;
+}
+
 }  // namespace
 
 const char* KeywordOf(Kind kind)
@@ -166,13 +180,8 @@ bool ParseLine(std::string_view line, ImageSettings& s, const UnknownAttribute& 
 bool ParseLine(std::string_view line, ButtonSettings& s, const UnknownAttribute& unknown)
 {
     return ParseAttributes(line, Kind::Button, unknown, [&](std::string_view name, std::string_view value) {
-        if (EqualNoCase(name, "ID")) s.id = ReadNumber(value);
-        else if (EqualNoCase(name, "NORMNAME")) s.normName = value;
-        else if (EqualNoCase(name, "PUSHNAME")) s.pushName = value;
-        else if (EqualNoCase(name, "DEPTH")) s.depth = ReadNumber(value);
-        else if (EqualNoCase(name, "OUTCOLOR")) ReadColour(value, s.outColour);
-        else if (EqualNoCase(name, "POS")) ReadRect(value, s.pos);
-        else return ApplySource(name, value, s);
+        if (EqualNoCase(name, "NORMNAME")) s.normName = value;
+        else return ApplyButtonLook(name, value, s);
         return Outcome::Applied;
     });
 }
@@ -180,14 +189,9 @@ bool ParseLine(std::string_view line, ButtonSettings& s, const UnknownAttribute&
 bool ParseLine(std::string_view line, CheckButtonSettings& s, const UnknownAttribute& unknown)
 {
     return ParseAttributes(line, Kind::CheckButton, unknown, [&](std::string_view name, std::string_view value) {
-        if (EqualNoCase(name, "ID")) s.id = ReadNumber(value);
-        else if (EqualNoCase(name, "CHECKNAME")) s.checkName = value;
+        if (EqualNoCase(name, "CHECKNAME")) s.checkName = value;
         else if (EqualNoCase(name, "UNCHECKNAME")) s.uncheckName = value;
-        else if (EqualNoCase(name, "PUSHNAME")) s.pushName = value;
-        else if (EqualNoCase(name, "DEPTH")) s.depth = ReadNumber(value);
-        else if (EqualNoCase(name, "OUTCOLOR")) ReadColour(value, s.outColour);
-        else if (EqualNoCase(name, "POS")) ReadRect(value, s.pos);
-        else return ApplySource(name, value, s);
+        else return ApplyButtonLook(name, value, s);
         return Outcome::Applied;
     });
 }

@@ -69,24 +69,23 @@ struct ImageSettings : PictureSource {
     Rect pos;
 };
 
-struct ButtonSettings : PictureSource {
-    ButtonSettings() { source = kSourceResource; }
+// What buttons and check buttons share: ID, pushed picture, push depth, strip colour, place.
+struct ButtonLook {
     int id = -1;
-    std::string normName;
     std::string pushName;
     int depth = 1;
     Colour outColour = MakeColour(0, 0, 0);
     Rect pos;
 };
 
-struct CheckButtonSettings : PictureSource {
-    int id = -1;
+struct ButtonSettings : PictureSource, ButtonLook {
+    ButtonSettings() { source = kSourceResource; }
+    std::string normName;
+};
+
+struct CheckButtonSettings : PictureSource, ButtonLook {
     std::string checkName;
     std::string uncheckName;
-    std::string pushName;
-    int depth = 1;
-    Colour outColour = MakeColour(0, 0, 0);
-    Rect pos;
 };
 
 struct ThumbSettings : PictureSource {

@@ -132,4 +132,20 @@ protected:
     }};
 };
 
+// With an open owner window for the objects.
+class OwnerTest : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        ASSERT_TRUE(owner.Open(200, 120));
+    }
+    void TearDown() override
+    {
+        owner.Destroy();
+        DrawTest::TearDown();
+    }
+    OwnerWindow owner;
+};
+
 }  // namespace drawtest

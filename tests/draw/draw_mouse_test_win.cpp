@@ -12,18 +12,8 @@ namespace {
 
 using namespace drawtest;
 
-class DrawMouse : public DrawTest {
+class DrawMouse : public OwnerTest {
 protected:
-    void SetUp() override
-    {
-        DrawTest::SetUp();
-        ASSERT_TRUE(owner.Open(200, 120));
-    }
-    void TearDown() override
-    {
-        owner.Destroy();
-        DrawTest::TearDown();
-    }
     // The scriptor's paint, without the window's background, onto a canvas.
     Rgb Painted(int x, int y, Rgb background = kWhite)
     {
@@ -36,8 +26,6 @@ protected:
     {
         return {{id, reinterpret_cast<LPARAM>(owner.Hwnd())}};
     }
-
-    OwnerWindow owner;
 };
 
 const Rgb kNormal{0, 160, 0}, kPushed{200, 0, 200}, kChecked{0, 200, 200}, kUnchecked{128, 128, 128},

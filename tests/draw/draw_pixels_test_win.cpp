@@ -174,6 +174,21 @@ TEST_F(DrawPixels, TextStaysInItsRectangle)
     EXPECT_EQ(ink.outside, 0);
 }
 
+// Pixels that are not white in the reference, and pixels where the two canvases differ.
+struct Comparison {
+    int ink = 0, differ = 0;
+};
+Comparison Compare(const Canvas& drawn, const Canvas& reference, int width, int height)
+{
+    Comparison result;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (reference.At(x, y) != kWhite) ++result.ink;
+            if (drawn.At(x, y) != reference.At(x, y)) ++result.differ;
+        }
+    return result;
+}
+
 TEST_F(DrawPixels, TextUsesTheByteForTheClosingParenthesis)
 {
     Canvas fromScript(80, 20, kWhite), fromCode(80, 20, kWhite);
@@ -184,14 +199,9 @@ TEST_F(DrawPixels, TextUsesTheByteForTheClosingParenthesis)
     font.SetPos(RECT{0, 0, 80, 20});
     font.MakeReady(nullptr);
     font.Draw(fromCode.dc(), 0, 0);
-    int ink = 0, differ = 0;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 80; ++x) {
-            if (fromScript.At(x, y) != kWhite) ++ink;
-            if (fromScript.At(x, y) != fromCode.At(x, y)) ++differ;
-        }
-    EXPECT_GT(ink, 10);
-    EXPECT_EQ(differ, 0);
+    const Comparison c = Compare(fromScript, fromCode, 80, 20);
+    EXPECT_GT(c.ink, 10);
+    EXPECT_EQ(c.differ, 0);
 }
 
 TEST_F(DrawPixels, HangulTextIsDrawnWithHangulGlyphs)
@@ -209,14 +219,9 @@ TEST_F(DrawPixels, HangulTextIsDrawnWithHangulGlyphs)
     SetBkMode(reference.dc(), TRANSPARENT);
     RECT r{0, 0, 120, 24};
     DrawTextW(reference.dc(), L"가나다 한글", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_LEFT | DT_TOP | DT_NOPREFIX);
-    int ink = 0, differ = 0;
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 120; ++x) {
-            if (reference.At(x, y) != kWhite) ++ink;
-            if (fromScript.At(x, y) != reference.At(x, y)) ++differ;
-        }
-    EXPECT_GT(ink, 20);
-    EXPECT_EQ(differ, 0);
+    const Comparison c = Compare(fromScript, reference, 120, 24);
+    EXPECT_GT(c.ink, 20);
+    EXPECT_EQ(c.differ, 0);
 }
 
 TEST_F(DrawPixels, DrawScriptParsesPaintsAndLetsGo)

@@ -108,20 +108,7 @@ TEST_F(Scriptor, ObjectsAddedInCodeStayWithTheirMaker)
     EXPECT_EQ(canvas.At(2, 2), kRed) << "the box outlived both lists";
 }
 
-class ScriptorMouse : public DrawTest {
-protected:
-    void SetUp() override
-    {
-        DrawTest::SetUp();
-        ASSERT_TRUE(owner.Open(200, 120));
-    }
-    void TearDown() override
-    {
-        owner.Destroy();
-        DrawTest::TearDown();
-    }
-    OwnerWindow owner;
-};
+using ScriptorMouse = OwnerTest;
 
 TEST_F(ScriptorMouse, EarlierObjectsAreOfferedThePressFirst)
 {
