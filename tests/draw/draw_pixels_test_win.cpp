@@ -77,6 +77,16 @@ TEST_F(DrawPixels, SplitDrawingStretchesTheLinesThroughTheSplitPoint)
                    {0, 0, kTeal}, {10, 9, kTeal}, {10, 1, kTeal}, {1, 9, kTeal}});
 }
 
+TEST_F(DrawPixels, SplitPointOutsideThePictureIsTakenAtItsEdge)
+{
+    // (50,-3) on the 5x5 picture splits at (4,0): column 4 and row 0 are stretched.
+    Canvas canvas(9, 8, kTeal);
+    Paint(canvas, "IMAGE=NAME(" + Fixture("split.gif") + "),KEEPSIZE(F),SPLITPOS(50,-3),POS(0,0,9,8)");
+    const Rgb lime{0, 255, 0};
+    Check(canvas, {{0, 0, kRed}, {0, 2, kRed}, {0, 3, kRed}, {0, 5, kYellow}, {0, 7, kKeyBlue},
+                   {6, 0, lime}, {8, 0, lime}, {8, 7, kWhite}, {6, 5, kYellow}});
+}
+
 TEST_F(DrawPixels, SplitDrawingIntoASmallerRectangleOverlapsTheCorners)
 {
     Canvas canvas(5, 5, kTeal);
