@@ -214,6 +214,30 @@ TEST_F(DrawPixels, TextUsesTheByteForTheClosingParenthesis)
     EXPECT_EQ(c.differ, 0);
 }
 
+TEST_F(DrawPixels, StyleLettersChangeTheText)
+{
+    Canvas plain(120, 24, kWhite);
+    Paint(plain, "FONT=SIZE(16),POS(0,0,120,24),TEXT(가나 Wide)");
+    const int plainInk = Compare(plain, plain, 120, 24).ink;
+    struct Case { const char* type; bool moreInk; };
+    const Case cases[] = {{"B", true}, {"U", true}, {"I", false}, {"x", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Canvas styled(120, 24, kWhite);
+        Paint(styled, std::string("FONT=TYPE(") + c.type + "),SIZE(16),POS(0,0,120,24),TEXT(가나 Wide)");
+        const Comparison diff = Compare(styled, plain, 120, 24);
+        const int styledInk = Compare(styled, styled, 120, 24).ink;
+        if (std::string(c.type) == "x") {
+            EXPECT_EQ(diff.differ, 0) << "other letters are ignored";
+            continue;
+        }
+        EXPECT_GT(diff.differ, 10);
+        if (c.moreInk) {
+            EXPECT_GT(styledInk, plainInk + 10);
+        }
+    }
+}
+
 TEST_F(DrawPixels, HangulTextIsDrawnWithHangulGlyphs)
 {
     // The same words through a font made for Hangul, from their wide form: the same pixels.
