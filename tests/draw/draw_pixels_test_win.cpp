@@ -100,7 +100,9 @@ TEST_F(DrawPixels, MissingPicturesDrawNothing)
     Paint(canvas,
           "IMAGE=NAME(" + Fixture("absent.gif") + "),POS(0,0,6,6)\r\n"
           "IMAGE=NAME(" + Fixture("make_fixtures.sh") + "),POS(0,0,6,6)\r\n"
-          "IMAGE=DATA(RESOURCE),RSCTYPE(GIFIMG),NAME(ABSENT),KEEPSIZE(F),SPLITPOS(1,1),POS(0,0,6,6)");
+          "IMAGE=DATA(RESOURCE),RSCTYPE(GIFIMG),NAME(ABSENT),KEEPSIZE(F),SPLITPOS(1,1),POS(0,0,6,6)\r\n"
+          // A loaded module without the resource: looked up there, not in the program.
+          "IMAGE=DATA(RESOURCE),RSCTYPE(GIFIMG),NAME(KEYED),RSCMODULE(ZoDraw.dll),KEEPSIZE(F),POS(0,0,6,6)");
     for (int i = 0; i < 6; ++i) EXPECT_EQ(canvas.At(i, i), kTeal);
     CFenDrawImage image;
     image.SetInfo(-1, 1, true, 0, Fixture("absent.gif").c_str(), "");
