@@ -131,7 +131,7 @@ void CKSMPSocketThread::SupervisionPass()
         timings = m_ks->timings;
     }
     std::lock_guard<std::mutex> pass(m_ks->passLock);
-    std::vector<unsigned> probes, closes;
+    std::vector<unsigned> probes, closes, cutOffs;
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);
         // Without connections the pass makes no call into the object, which may be under
@@ -143,12 +143,20 @@ void CKSMPSocketThread::SupervisionPass()
         for (int i = kSlotCount - 1; i > 0; --i) {
             Record* record = m_ks->records[i];
             if (!record) continue;
-            if (record->awaitingAnswer && now - static_cast<std::int64_t>(record->probeSent) > timings.answerWaitMs) {
+            if (record->closeAsked) {
+                // A peer that reads but never answers would otherwise keep its connection for
+                // ever; the check-alive error stays recorded for the report.
+                if (now - static_cast<std::int64_t>(record->closeAskedAt) > timings.answerWaitMs)
+                    cutOffs.push_back(record->id);
+            } else if (record->awaitingAnswer &&
+                       now - static_cast<std::int64_t>(record->probeSent) > timings.answerWaitMs) {
                 record->awaitingAnswer = false;
                 if (++record->missedAnswers > timings.missedAnswersLimit) {
                     record->noError = false;
                     record->errorStage = kStageCheckAlive;
                     record->errorCode = ksmp::net::kErrTimedOut;
+                    record->closeAsked = true;
+                    record->closeAskedAt = static_cast<std::uint64_t>(now);
                     closes.push_back(record->id);
                 }
             } else if (now - static_cast<std::int64_t>(record->lastActivity) > timings.idleBeforeProbeMs) {
@@ -158,6 +166,7 @@ void CKSMPSocketThread::SupervisionPass()
         }
     }
     // Sends may wait on a slow peer: never under the record lock.
+    for (unsigned id : cutOffs) CServerSock::DisconnectHost(id, 0);
     for (unsigned id : closes) DisconnectHost(id);
     for (unsigned id : probes) SendCheckAlive(id);
 }

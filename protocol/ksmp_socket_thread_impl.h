@@ -27,6 +27,10 @@ struct CKSMPSocketThread::Record {
     bool awaitingAnswer = false;
     int missedAnswers = 0;
     std::uint64_t probeSent = 0;
+    // Set when supervision sent the close frame: a peer that has not closed one answer wait
+    // later is cut off here.
+    bool closeAsked = false;
+    std::uint64_t closeAskedAt = 0;
     bool noError = true;
     int errorStage = 0;
     int errorCode = 0;

@@ -188,7 +188,7 @@ TEST_F(KSMPSocketTest, ACheckAliveIsAnsweredAndALocalDisconnectSendsACloseFrame)
     EXPECT_EQ((Kinds{"accepted", "opened", "closed"}), serverLog.Kinds(id));
 }
 
-TEST_F(KSMPSocketTest, ASilentPeerIsProbedFourTimesThenAskedToClose)
+TEST_F(KSMPSocketTest, ASilentPeerIsProbedFourTimesAskedToCloseThenCutOff)
 {
     const std::uint64_t start = 1000000;
     server.TakeClock(start);
@@ -199,12 +199,15 @@ TEST_F(KSMPSocketTest, ASilentPeerIsProbedFourTimesThenAskedToClose)
     ASSERT_TRUE(serverLog.WaitFor("data", id));
     ASSERT_EQ(MessageFrame("hello"), peer.Read(MessageFrame("hello").size()));
 
+    // The peer reads everything and answers nothing, not even the close frame.
     std::vector<std::pair<int, std::string>> seen;  // seconds of silence, frame
-    for (int second = 1; second <= 150; ++second) {
+    int closedAt = 0;
+    for (int second = 1; second <= 200 && closedAt == 0; ++second) {
         server.SetNow(start + 1000u * static_cast<unsigned>(second));
         server.SupervisionPass();
         const std::string frame = peer.Read(8, 5);
         if (!frame.empty()) seen.emplace_back(second, frame);
+        if (server.IsSocket(id) != 1) closedAt = second;
     }
     ASSERT_EQ(5u, seen.size());
     const int expected[] = {31, 62, 93, 124, 135};
@@ -216,7 +219,9 @@ TEST_F(KSMPSocketTest, ASilentPeerIsProbedFourTimesThenAskedToClose)
     EXPECT_EQ(kCloseFrame, seen[4].second);
     EXPECT_EQ(1, serverLog.Count("sent", id));  // the echo; probes are never reported as sent data
 
-    server.CloseLocally(id);
+    // One answer wait after the close frame this side closes by itself.
+    EXPECT_EQ(146, closedAt);
+    EXPECT_TRUE(peer.WaitClosed());
     const Event closed = ClosedOf(serverLog, id);
     EXPECT_EQ(2000, closed.a);
     EXPECT_EQ(2300, closed.b);
