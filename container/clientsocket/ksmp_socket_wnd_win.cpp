@@ -194,7 +194,8 @@ int CKSMPSocketWnd::DisconnectHost(unsigned socketId, int graceful)
     const ConnectionPtr connection = Find(socketId);
     if (graceful && connection) {
         connection->closing = 1;
-        // Once the close frame is out, the peer's close ends the connection.
+        // Once the close frame is out, the peer's close ends the connection. On a connection
+        // still connecting it waits, behind what was queued before it, for the connection to open.
         if (QueueFrame(*connection, ksmp::kKindClose, 0, nullptr, 0) && Flush(connection, false, false)) return 1;
     }
     // The notice names the record: a socket id is soon reused, and a late close-now must not end

@@ -1,6 +1,7 @@
 // The scripted peer process, the pump and the recording socket window.
 #include "socket_fixture_win.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace sockettest {
@@ -116,7 +117,21 @@ RecordingSocketWnd::RecordingSocketWnd() { CreateSocketWindow("", false); }
 
 RecordingSocketWnd::~RecordingSocketWnd() { Destroy(); }
 
-void RecordingSocketWnd::OnSocketOpened(unsigned, void*) { events.push_back("open"); }
+void RecordingSocketWnd::OnSocketOpened(unsigned socketId, void*)
+{
+    m_opened.push_back(socketId);
+    events.push_back("open");
+}
+
+int RecordingSocketWnd::SendOnSocket(SOCKET socket, const char* bytes, int length)
+{
+    if (refuseSendsBeforeOpen &&
+        std::find(m_opened.begin(), m_opened.end(), static_cast<unsigned>(socket)) == m_opened.end()) {
+        WSASetLastError(WSAENOTCONN);
+        return SOCKET_ERROR;
+    }
+    return CKSMPSocketWnd::SendOnSocket(socket, bytes, length);
+}
 
 void RecordingSocketWnd::OnDataReceived(unsigned, const char* payload, int length, void*)
 {

@@ -69,6 +69,17 @@ public:
     // A tick source the test moves by hand.
     std::uint32_t fakeNow = 1000000;
     void UseFakeClock();
+
+    // Sends on a connection not yet reported open fail with "not connected", as on Windows
+    // while the connect is pending (Wine says would-block instead, and a loopback connect is
+    // over at once).
+    bool refuseSendsBeforeOpen = false;
+
+protected:
+    int SendOnSocket(SOCKET socket, const char* bytes, int length) override;
+
+private:
+    std::vector<unsigned> m_opened;
 };
 
 }  // namespace sockettest
