@@ -112,8 +112,8 @@ private:
     int SendFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, const char* data, int length);
     void RecordError(unsigned id, int stage, int error);
     void Touch(unsigned id);
-    // Acts on one whole frame; false when the connection was closed because of it.
-    bool HandleFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, char* payload, int length);
+    // A decoded payload to the waiting RecvSocket call or to OnKSDataReceived.
+    void Deliver(unsigned id, char* payload, int length);
 
     std::unique_ptr<Impl> m_ks;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "protocol/ksmp_frame_reader.h"
 #include "protocol/ksmp_socket_thread.h"
 
 class CKSMPParser;
@@ -38,6 +39,9 @@ struct CKSMPSocketThread::Record {
 };
 
 struct CKSMPSocketThread::Impl {
+    // Cuts frames out of the base's receive buffer of each connection; it keeps no bytes itself.
+    const ksmp::FrameReader frames{static_cast<std::uint32_t>(kMaxPayload)};
+
     std::mutex lock;  // the records, their fields and the waiters
     std::condition_variable received;
     // The records by slot index; a record belongs to an id only while its id field matches.

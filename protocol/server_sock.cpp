@@ -225,7 +225,7 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
             int error = 0;
             const int n = net::Send(sock, data + done, length - done, error);
             if (n < 0) {
-                if (error != net::kErrWouldBlock) break;
+                if (error != ksmp::kErrWouldBlock) break;
                 wait = true;
                 continue;
             }
@@ -315,7 +315,7 @@ int CServerSock::ResetConnection(int)
             user = slot.user;
             slot.changed.notify_all();
         }
-        OnErrorSocket(id, kStageReset, net::kErrShutdown, user);
+        OnErrorSocket(id, kStageReset, ksmp::kErrShutdown, user);
         std::lock_guard<std::mutex> hold(slot.lock);
         slot.resetReporting = false;
         if (slot.inUse && slot.id == id) net::Interrupt(slot.sock);

@@ -125,9 +125,9 @@ void CServerSock::AcceptLoop()
         const net::Socket sock = ready > 0 ? net::Accept(listener, error) : net::kNoSocket;
         if (sock == net::kNoSocket) {
             if (ready < 0) error = net::LastError();
-            if (error == net::kErrNotSocket || error == net::kErrInterrupted) break;
+            if (error == ksmp::kErrNotSocket || error == ksmp::kErrInterrupted) break;
             // Another accept thread took it, or the process is out of descriptors for a moment.
-            if (error != net::kErrWouldBlock) net::SleepMs(10);
+            if (error != ksmp::kErrWouldBlock) net::SleepMs(10);
             continue;
         }
         const int index = AllocSockData(sock);

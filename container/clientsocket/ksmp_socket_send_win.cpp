@@ -10,12 +10,12 @@
 #include "container/clientsocket/socket_connection.h"
 #include "protocol/ksmp_frame.h"
 #include "protocol/ksmp_parser.h"
+#include "protocol/socket_errors.h"
 
 namespace {
 constexpr std::size_t kSendGrowthSlack = 163848;
 constexpr std::size_t kWaitedSendStep = 81920;
 constexpr int kWaitedSendTimeoutSeconds = 10;
-constexpr int kTimedOut = 10060;
 }  // namespace
 
 int CKSMPSocketWnd::SendSocket(unsigned socketId, CKSMPParser* message, int wait)
@@ -112,7 +112,7 @@ int CKSMPSocketWnd::FlushWaiting(const ConnectionPtr& connection, bool quiet)
         timeval limit{kWaitedSendTimeoutSeconds, 0};
         const int ready = select(0, nullptr, &writable, nullptr, &limit);
         if (ready == 0) {
-            PostSendError(c, ksmp::kEventWrite, kTimedOut);
+            PostSendError(c, ksmp::kEventWrite, ksmp::kErrTimedOut);
             return 0;
         }
         if (ready == SOCKET_ERROR) {

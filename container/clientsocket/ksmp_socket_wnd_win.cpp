@@ -220,7 +220,7 @@ int CKSMPSocketWnd::GetCloseTypeString(int closeType, std::string& out)
 
 int CKSMPSocketWnd::GetCloseErrorString(int closeError, std::string& out)
 {
-    out = ksmp::CloseErrorString(closeError, true);
+    out = ksmp::CloseErrorString(closeError, ksmp::CloseReporter::kClientSocket);
     return 1;
 }
 
@@ -241,7 +241,7 @@ void CKSMPSocketWnd::Report(const ConnectionPtr& connection, int closeType, int 
 
 void CKSMPSocketWnd::CloseWith(const ConnectionPtr& connection, int eventCode, int error)
 {
-    const ksmp::CloseReport report = ksmp::ChooseCloseReport(connection->state, eventCode, error);
+    const ksmp::CloseReport report = ksmp::ChooseCloseReport(ksmp::CloseReporter::kClientSocket, connection->state, eventCode, error);
     Report(connection, report.type, report.error);
 }
 

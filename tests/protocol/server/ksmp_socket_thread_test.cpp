@@ -119,6 +119,19 @@ TEST_F(KSMPSocketTest, FramesAreCutWhereverTheSegmentsEnd)
     // The server echoed all three, each frame encoded from table position 0.
     const std::string echoes = MessageFrame("first") + MessageFrame("second") + third;
     EXPECT_EQ(echoes, peer.Read(echoes.size()));
+
+    // Stream frames, each encoded from table position 0, come out whole and in order (joined
+    // when they arrive together).
+    ASSERT_TRUE(peer.Send(Frame(0, 1, "stream ") + Frame(0, 1, "in three ") + Frame(0, 1, "frames")));
+    std::string streamed;
+    ASSERT_TRUE(serverLog.WaitUntil([&](auto&) {
+        streamed.clear();
+        int seen = 0;
+        for (const Event& e : serverLog.Of(id))
+            if (e.what == "data" && ++seen > 3) streamed += e.data;
+        return streamed.size() >= 22;
+    }));
+    EXPECT_EQ("stream in three frames", streamed);
 }
 
 TEST_F(KSMPSocketTest, EveryBadOrVanishingPeerEndsInItsCloseReport)

@@ -43,7 +43,7 @@ public:
         m_sock = ksmp::net::OpenTcp();
         if (m_sock == ksmp::net::kNoSocket) return false;
         int error = ksmp::net::ConnectStart(m_sock, Loopback(), port);
-        if (error == ksmp::net::kErrInProgress || error == ksmp::net::kErrWouldBlock) {
+        if (error == ksmp::kErrInProgress || error == ksmp::kErrWouldBlock) {
             if (ksmp::net::WaitWritable(m_sock, 5000) != 1) return false;
             error = ksmp::net::ConnectResult(m_sock);
         }
@@ -57,7 +57,7 @@ public:
             if (ksmp::net::WaitWritable(m_sock, 5000) != 1) return false;
             int error = 0;
             const int n = ksmp::net::Send(m_sock, bytes.data() + done, static_cast<int>(bytes.size() - done), error);
-            if (n < 0 && error != ksmp::net::kErrWouldBlock) return false;
+            if (n < 0 && error != ksmp::kErrWouldBlock) return false;
             if (n > 0) done += static_cast<std::size_t>(n);
         }
         return true;
@@ -102,7 +102,7 @@ private:
             int error = 0;
             const int n = ksmp::net::Recv(m_sock, buffer, sizeof buffer, error);
             if (n > 0) m_in.append(buffer, static_cast<std::size_t>(n));
-            else if (n == 0 || error != ksmp::net::kErrWouldBlock) m_closed = true;
+            else if (n == 0 || error != ksmp::kErrWouldBlock) m_closed = true;
         }
     }
 
