@@ -275,12 +275,12 @@ int CKSMPSocketThread::SendFrame(unsigned id, std::uint8_t kind, std::uint8_t su
     return 0;
 }
 
-int CKSMPSocketThread::SendSocket(unsigned id, const char* data, int length, int)
+int CKSMPSocketThread::SendSocket(unsigned id, const char* data, int length, int /*wait*/)
 {
     return SendFrame(id, ksmp::kKindData, ksmp::kSubKindMessage, data, length);
 }
 
-int CKSMPSocketThread::SendSocket(unsigned id, CKSMPParser* message, int)
+int CKSMPSocketThread::SendSocket(unsigned id, CKSMPParser* message, int /*wait*/)
 {
     if (!message) return 0;
     int length = 0;
@@ -289,7 +289,7 @@ int CKSMPSocketThread::SendSocket(unsigned id, CKSMPParser* message, int)
     return SendSocket(id, text.get(), length);
 }
 
-int CKSMPSocketThread::SendStream(unsigned id, const char* data, int length, int)
+int CKSMPSocketThread::SendStream(unsigned id, const char* data, int length, int /*wait*/)
 {
     return SendFrame(id, ksmp::kKindData, ksmp::kSubKindStream, data, length);
 }
@@ -311,7 +311,7 @@ int CKSMPSocketThread::SendCheckAliveAck(unsigned id) { return SendFrame(id, ksm
 
 int CKSMPSocketThread::SendClose(unsigned id) { return SendFrame(id, ksmp::kKindClose, 0, nullptr, 0); }
 
-void CKSMPSocketThread::DisconnectHost(unsigned id, int) { SendClose(id); }
+void CKSMPSocketThread::DisconnectHost(unsigned id, int /*graceful*/) { SendClose(id); }
 
 void* CKSMPSocketThread::GetUserData(unsigned id)
 {
@@ -325,7 +325,7 @@ int CKSMPSocketThread::ListenStart(std::uint16_t port, int extraAcceptThreads)
     return CServerSock::ListenStart(port, extraAcceptThreads);
 }
 
-int CKSMPSocketThread::ListenStop(int) { return CServerSock::ListenStop(1); }
+int CKSMPSocketThread::ListenStop(int /*unusedFlag*/) { return CServerSock::ListenStop(1); }
 int CKSMPSocketThread::IsListenActive() { return CServerSock::IsListenActive(); }
 void CKSMPSocketThread::DestroySocket()
 {

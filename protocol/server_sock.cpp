@@ -268,7 +268,7 @@ void* CServerSock::ReportAccept(int index, unsigned id)
     return slot.user;
 }
 
-void CServerSock::DisconnectHost(unsigned id, int)
+void CServerSock::DisconnectHost(unsigned id, int /*graceful*/)
 {
     const int index = Impl::IndexOf(id);
     if (index <= 0) return;
@@ -291,7 +291,7 @@ void CServerSock::DisconnectHost(unsigned id, int)
     slot.changed.notify_all();
 }
 
-int CServerSock::ResetConnection(int)
+int CServerSock::ResetConnection(int /*unusedFlag*/)
 {
     for (int i = kSlotCount - 1; i > 0; --i) {
         ConnectionSlot& slot = m_impl->slots[i];

@@ -27,7 +27,7 @@ int CServerSock::ListenStart(std::uint16_t port, int extraAcceptThreads)
     return 1;
 }
 
-int CServerSock::ListenStop(int)
+int CServerSock::ListenStop(int /*unusedFlag*/)
 {
     std::lock_guard<std::mutex> hold(m_impl->listenLock);
     // Also from OnListenStarted, while ListenStart still waits: the accept loops then never begin.
