@@ -88,6 +88,8 @@ int CServerSock::AllocSockData(std::intptr_t sock)
     return -1;
 }
 
+int CServerSock::ConnectionCount() const { return m_impl->connections.load(); }
+
 void CServerSock::FreeSockData(int index)
 {
     if (index <= 0 || index >= kSlotCount) return;

@@ -82,6 +82,9 @@ protected:
     // SendSocket without its close on failure: 1 sent, 0 the id is not valid, -1 sending failed
     // (and the connection is closed only when closeOnFailure is set).
     int SendBytes(unsigned id, const char* data, int length, bool closeOnFailure);
+    // Slots in use: connections accepted or started and not yet released (a slot is released
+    // after its close report). Tests wait on it.
+    int ConnectionCount() const;
     // Slot index or -1.
     int AllocSockData(std::intptr_t sock);
     void FreeSockData(int index);

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/protocol/server/raw_peer.h"
@@ -108,7 +107,8 @@ TEST_F(ServerSockTest, IdOfAReusedSlotIsNoLongerValid)
     const unsigned first = Open(nullptr, serverId);
     client.DisconnectHost(first, 0);
     ASSERT_TRUE(clientLog.WaitFor("closed", first));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the slot is freed after the report
+    // The slot is released after the report.
+    ASSERT_TRUE(servertest::Eventually([&] { return client.ConnectionCount() == 0; }));
 
     const unsigned second = Open(nullptr, serverId);
     EXPECT_EQ(first % 2000, second % 2000);  // the first free slot again
@@ -229,8 +229,8 @@ TEST_F(ServerSockTest, ResetDuringTheFirstDataWaitReleasesTheAcceptedUserPointer
 {
     RawPeer silent;
     ASSERT_TRUE(silent.Connect(port));
-    // The connection thread must be waiting for the first data before the reset.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The reset must find the accepted connection, waiting for its first data.
+    ASSERT_TRUE(servertest::Eventually([&] { return server.ConnectionCount() == 1; }));
     server.ResetConnection(0);
     ASSERT_TRUE(serverLog.WaitFor("closed", 0));
     const unsigned id = FirstId(serverLog, "accepted");
