@@ -6,19 +6,16 @@
 #include <vector>
 
 #include "protocol/ksmp_frame_reader.h"
+#include "tests/support/wire_frames.h"
 
 namespace {
 
 using Step = ksmp::FrameReader::Step;
 
-std::string Frame(std::uint8_t kind, std::uint8_t subKind, const std::string& payload)
-{
-    std::string wire;
-    ksmp::AppendFrame(wire, kind, subKind, payload.data(), payload.size());
-    return wire;
-}
+using nettest::Frame;
+using nettest::StreamFrame;
+// A message frame of exactly these bytes (no NUL added).
 std::string Message(const std::string& text) { return Frame(ksmp::kKindData, ksmp::kSubKindMessage, text); }
-std::string Stream(const std::string& bytes) { return Frame(ksmp::kKindData, ksmp::kSubKindStream, bytes); }
 
 struct Seen {
     Step step;
@@ -66,7 +63,7 @@ TEST(FrameReader, FrameSplitAcrossReadsComesOutOnceWhole)
 TEST(FrameReader, ConsecutiveStreamFramesAreJoined)
 {
     ksmp::FrameReader reader;
-    const std::string wire = Stream("abc") + Stream(std::string(500, 'd')) + Stream("ef") + Message("m");
+    const std::string wire = StreamFrame("abc") + StreamFrame(std::string(500, 'd')) + StreamFrame("ef") + Message("m");
     reader.Append(wire.data(), wire.size());
     EXPECT_EQ((std::vector<Seen>{{Step::Stream, "abc" + std::string(500, 'd') + "ef"}, {Step::Message, "m"}}),
               Drain(reader));
@@ -75,8 +72,8 @@ TEST(FrameReader, ConsecutiveStreamFramesAreJoined)
 TEST(FrameReader, StreamFrameBeforeAnIncompleteOneIsDeliveredAlone)
 {
     ksmp::FrameReader reader;
-    const std::string second = Stream("second");
-    const std::string wire = Stream("first") + second.substr(0, 10);
+    const std::string second = StreamFrame("second");
+    const std::string wire = StreamFrame("first") + second.substr(0, 10);
     reader.Append(wire.data(), wire.size());
     EXPECT_EQ((std::vector<Seen>{{Step::Stream, "first"}}), Drain(reader));
     reader.Append(second.data() + 10, second.size() - 10);
@@ -132,7 +129,7 @@ TEST(FrameReader, DeclaredLengthAboveTheCapIsRefusedAtItsHeader)
 TEST(FrameReader, CutsFramesOutOfTheCallersBuffer)
 {
     const ksmp::FrameReader reader(16);
-    std::string bytes = Message("one") + Frame(ksmp::kKindData, 5, "dropped") + Stream("a") + Stream("b") +
+    std::string bytes = Message("one") + Frame(ksmp::kKindData, 5, "dropped") + StreamFrame("a") + StreamFrame("b") +
                         Frame(ksmp::kKindCheckAlive, 0, "") + Message("incomplete");
     bytes.pop_back();
     std::vector<Seen> seen;

@@ -25,13 +25,6 @@ protected:
     RecordingSocketWnd wnd;
 };
 
-std::string OversizedHeader()
-{
-    char header[8];
-    ksmp::WriteFrameHeader(header, {ksmp::kKindData, ksmp::kSubKindMessage, ksmp::kMaxReceivedPayload + 1});
-    return std::string(header, 8);
-}
-
 TEST_F(SocketClose, PeerEndingsAreReportedByTheCloseTable)
 {
     const std::string greeting = "send:" + Hex(MessageFrame("hello"));
@@ -40,7 +33,7 @@ TEST_F(SocketClose, PeerEndingsAreReportedByTheCloseTable)
         {"bad magic", {greeting, "send:" + Hex("GET / HTTP/1.0\r\n\r\n"), "drain"}, "closed 2000 2500"},
         {"unknown kind", {"send:" + Hex(Frame(7, 0, "")), "drain"}, "closed 2000 2500"},
         // Only the header of a frame above the cap: refused without waiting for its payload.
-        {"declared length above the cap", {"send:" + Hex(OversizedHeader() + "abc"), "drain"}, "closed 2000 2500"},
+        {"declared length above the cap", {"send:" + Hex(nettest::Header(ksmp::kKindData, ksmp::kSubKindMessage, ksmp::kMaxReceivedPayload + 1) + "abc"), "drain"}, "closed 2000 2500"},
         {"closed without a close frame", {greeting, "sleep:200", "close"}, "closed 2000 2800"},
         // Windows reports a reset as WSAECONNRESET (2600); Wine 8 as a close without error (2800).
         {"reset", {greeting, "sleep:200", "reset"}, "closed 2000 2600|closed 2000 2800"},
@@ -108,12 +101,12 @@ TEST_F(SocketClose, ThisSideEndsConnections)
 TEST_F(SocketClose, GracefulCloseAskedWhileConnectingSendsWhatWasQueuedFirst)
 {
     wnd.refuseSendsBeforeOpen = true;
-    const std::string closeFrame = Frame(ksmp::kKindClose, 0, "");
+    const std::string closeFrame = nettest::ControlFrame(ksmp::kKindClose);
     CKSMPParser message("CLIENT", "SERVER", "req_x");
     int length = 0;
     std::unique_ptr<char[]> text(message.newGetPacketData(length));
     const std::string messageFrame = Frame(ksmp::kKindData, ksmp::kSubKindMessage, std::string(text.get(), length));
-    const std::string streamFrame = Frame(ksmp::kKindData, ksmp::kSubKindStream, "abc");
+    const std::string streamFrame = nettest::StreamFrame("abc");
 
     struct Case {
         const char* name;

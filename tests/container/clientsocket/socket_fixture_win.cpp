@@ -34,18 +34,6 @@ void PumpFor(int milliseconds)
     PumpUntil([] { return false; }, milliseconds);
 }
 
-std::string Frame(std::uint8_t kind, std::uint8_t subKind, const std::string& payload)
-{
-    std::string wire;
-    ksmp::AppendFrame(wire, kind, subKind, payload.data(), payload.size());
-    return wire;
-}
-
-std::string MessageFrame(const std::string& text)
-{
-    return Frame(ksmp::kKindData, ksmp::kSubKindMessage, text + '\0');
-}
-
 Peer::Peer(const std::vector<std::string>& steps)
 {
     static int s_count = 0;
