@@ -92,13 +92,6 @@ CKSMPSocketThread::Record* CKSMPSocketThread::newKSUserParam(void* app)
 
 void CKSMPSocketThread::deleteKSUserParam(Record* record) { delete record; }
 
-void CKSMPSocketThread::EncodingData(char* data, int length)
-{
-    if (length > 0) ksmp::XorPayload(data, static_cast<std::size_t>(length));
-}
-
-void CKSMPSocketThread::DecodingData(char* data, int length) { EncodingData(data, length); }
-
 // Events of the base.
 
 void CKSMPSocketThread::OnListenStarted() { OnKSListenStarted(); }

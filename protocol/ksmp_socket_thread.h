@@ -110,8 +110,6 @@ private:
     struct Record;
     Record* newKSUserParam(void* app);
     void deleteKSUserParam(Record* record);
-    static void EncodingData(char* data, int length);
-    static void DecodingData(char* data, int length);
     void TimerProc();
     static void _TimerProc(void* self);
     int SendFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, const char* data, int length);
