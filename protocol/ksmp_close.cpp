@@ -16,7 +16,7 @@ std::string CloseTypeString(int type)
     }
 }
 
-std::string CloseErrorString(int error, bool knowsEndedWithoutClose)
+std::string CloseErrorString(int error, CloseReporter reporter)
 {
     switch (error) {
     case kErrorThisSideClosed: return "연결이 자신에 의하여 끊겼습니다.";
@@ -32,7 +32,7 @@ std::string CloseErrorString(int error, bool knowsEndedWithoutClose)
     case kErrorHostService: return "호스트의 서비스 오류로 소켓을 끊었습니다.";
     case kErrorNetwork: return "네트워크에 문제가 생겨 소켓을 끊었습니다.";
     case kErrorEndedWithoutClose:
-        if (knowsEndedWithoutClose)
+        if (reporter == CloseReporter::kClientSocket)
             return "OS가 프로그램을 강제 종료 시켜 종료 되었습니다.(또는 서로 Socket을 CLOSE한 경우에도 발생함)";
         break;
     default: break;

@@ -29,10 +29,13 @@ enum CloseError : int {
     kErrorEndedWithoutClose = 2800,
 };
 
+// Who reports: the protocol library's thread-based socket, or the client programs' socket window.
+enum class CloseReporter { kProtocolSocket, kClientSocket };
+
 std::string CloseTypeString(int type);
-// The protocol library's own socket has no text for 2800 and gives it the other-error text;
-// the client socket layer knows it.
-std::string CloseErrorString(int error, bool knowsEndedWithoutClose);
+// The protocol socket has no text for 2800 and gives it the other-error text; the socket window
+// knows it.
+std::string CloseErrorString(int error, CloseReporter reporter);
 // The one-line status of a (type, error) pair; empty for pairs without one.
 std::string CloseDetailString(int type, int error);
 

@@ -45,26 +45,32 @@ bool FrameReader::Append(const char* bytes, std::size_t n) noexcept
     return true;
 }
 
-std::size_t FrameReader::JoinableStreamAt(std::size_t offset) const noexcept
+namespace {
+
+// Length of the stream frame at offset, when it is whole and may be joined; else kNone.
+std::size_t JoinableStreamAt(const char* bytes, std::size_t available, std::size_t offset,
+                             std::uint32_t maxPayload) noexcept
 {
-    if (m_end - offset < kFrameHeaderSize) return kNone;
+    if (available - offset < kFrameHeaderSize) return kNone;
     FrameHeader header;
-    if (!ReadFrameHeader(m_bytes.get() + offset, header)) return kNone;
-    if (header.kind != kKindData || header.subKind != kSubKindStream || header.length > kMaxReceivedPayload)
-        return kNone;
-    if (m_end - offset - kFrameHeaderSize < header.length) return kNone;
+    if (!ReadFrameHeader(bytes + offset, header)) return kNone;
+    if (header.kind != kKindData || header.subKind != kSubKindStream || header.length > maxPayload) return kNone;
+    if (available - offset - kFrameHeaderSize < header.length) return kNone;
     return header.length;
 }
 
-FrameReader::Frame FrameReader::Next() noexcept
+}  // namespace
+
+FrameReader::Frame FrameReader::Cut(char* bytes, std::size_t available, std::size_t& used) const noexcept
 {
+    used = 0;
     for (;;) {
-        if (Available() < kFrameHeaderSize) return {};
-        char* at = m_bytes.get() + m_start;
+        if (available - used < kFrameHeaderSize) return {};
+        char* at = bytes + used;
         FrameHeader header;
         if (!ReadFrameHeader(at, header)) return {Step::BadMagic};
         if (header.kind != kKindData) {
-            m_start += kFrameHeaderSize;
+            used += kFrameHeaderSize;
             switch (header.kind) {
             case kKindCheckAlive: return {Step::CheckAlive};
             case kKindCheckAliveAnswer: return {Step::CheckAliveAnswer};
@@ -72,33 +78,41 @@ FrameReader::Frame FrameReader::Next() noexcept
             default: return {Step::BadKind};
             }
         }
-        if (header.length > kMaxReceivedPayload) return {Step::TooLong};
-        if (Available() - kFrameHeaderSize < header.length) return {};
+        if (header.length > m_maxPayload) return {Step::TooLong};
+        if (available - used - kFrameHeaderSize < header.length) return {};
 
         char* payload = at + kFrameHeaderSize;
         XorPayload(payload, header.length);
-        std::size_t next = m_start + kFrameHeaderSize + header.length;
+        std::size_t next = used + kFrameHeaderSize + header.length;
         if (header.subKind == kSubKindMessage) {
-            m_start = next;
+            used = next;
             return {Step::Message, payload, header.length};
         }
         if (header.subKind != kSubKindStream) {
-            m_start = next;
+            used = next;
             continue;
         }
         // Each following stream frame is decoded on its own (from table position 0) and moved
         // down over the header before it, so that the joined payload is one run of bytes.
         std::size_t joined = header.length;
-        for (std::size_t length; (length = JoinableStreamAt(next)) != kNone;) {
-            char* more = m_bytes.get() + next + kFrameHeaderSize;
+        for (std::size_t length; (length = JoinableStreamAt(bytes, available, next, m_maxPayload)) != kNone;) {
+            char* more = bytes + next + kFrameHeaderSize;
             XorPayload(more, length);
             std::memmove(payload + joined, more, length);
             joined += length;
             next += kFrameHeaderSize + length;
         }
-        m_start = next;
+        used = next;
         return {Step::Stream, payload, joined};
     }
+}
+
+FrameReader::Frame FrameReader::Next() noexcept
+{
+    std::size_t used = 0;
+    const Frame frame = Cut(m_bytes ? m_bytes.get() + m_start : nullptr, Available(), used);
+    m_start += used;
+    return frame;
 }
 
 void FrameReader::Compact() noexcept

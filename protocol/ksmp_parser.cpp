@@ -27,9 +27,11 @@ Decimal ReadDecimal(std::string_view text)
     std::size_t i = 0;
     while (i < text.size() && IsSpace(text[i])) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
+    constexpr std::uint64_t kCap = std::uint64_t{1} << 63;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        d.magnitude = std::min<std::uint64_t>(d.magnitude * 10 + static_cast<unsigned>(text[i] - '0'),
-                                              std::uint64_t{1} << 63);
+        const unsigned digit = static_cast<unsigned>(text[i] - '0');
+        // Checked before multiplying: past the cap the product would wrap to a small number.
+        d.magnitude = d.magnitude > (kCap - digit) / 10 ? kCap : d.magnitude * 10 + digit;
     }
     return d;
 }

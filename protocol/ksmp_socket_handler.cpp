@@ -1,12 +1,12 @@
-// The socket id table, one per process (it lives in the protocol library).
+// The socket id table, one per process (it lives in the protocol library). It keys on the whole
+// id: the client socket window's ids are system socket handles, which may exceed 16 bits.
 #include "protocol/ksmp_socket_handler.h"
 
-#include <cstdint>
 #include <map>
 
 namespace {
 
-using SocketTable = std::map<std::uint16_t, IKSMPSocketWnd*>;
+using SocketTable = std::map<unsigned, IKSMPSocketWnd*>;
 
 // Never destroyed: windows in static storage of any module may still deregister at exit.
 SocketTable& s_pSocketObject()
@@ -15,12 +15,9 @@ SocketTable& s_pSocketObject()
     return *table;
 }
 
-// Socket ids stay below 61999, so the table keys on 16 bits.
-std::uint16_t Key(unsigned socketId) { return static_cast<std::uint16_t>(socketId); }
-
 IKSMPSocketWnd* Find(unsigned socketId)
 {
-    const auto it = s_pSocketObject().find(Key(socketId));
+    const auto it = s_pSocketObject().find(socketId);
     return it == s_pSocketObject().end() ? nullptr : it->second;
 }
 
@@ -28,7 +25,7 @@ IKSMPSocketWnd* Find(unsigned socketId)
 
 void CKSMPSocketHandler::AddSocketHandler(unsigned socketId, IKSMPSocketWnd* socketWnd)
 {
-    s_pSocketObject()[Key(socketId)] = socketWnd;
+    s_pSocketObject()[socketId] = socketWnd;
 }
 
 int CKSMPSocketHandler::SendSocketHandler(unsigned socketId, char* bytes, int length)
@@ -53,7 +50,7 @@ int CKSMPSocketHandler::CloseSocketHandler(unsigned socketId)
 
 int CKSMPSocketHandler::DelSocketHandler(unsigned socketId)
 {
-    return s_pSocketObject().erase(Key(socketId)) ? 1 : 0;
+    return s_pSocketObject().erase(socketId) ? 1 : 0;
 }
 
 void CKSMPSocketHandler::GetObjectInfo(void*& table) { table = &s_pSocketObject(); }

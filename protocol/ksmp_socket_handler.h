@@ -17,6 +17,6 @@ public:
     static int CloseSocketHandler(unsigned socketId);
     // 1 when a registration was removed.
     static int DelSocketHandler(unsigned socketId);
-    // The table itself (a std::map<std::uint16_t, IKSMPSocketWnd*>).
+    // The table itself (a std::map<unsigned, IKSMPSocketWnd*>).
     static void GetObjectInfo(void*& table);
 };

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/ksmp_frame.h"
+#include "protocol/ksmp_frame_reader.h"
 #include "protocol/ksmp_parser.h"
 #include "protocol/ksmp_socket_thread.h"
 #include "protocol/ksmp_socket_thread_impl.h"
@@ -14,65 +14,62 @@ int CKSMPSocketThread::OnDataReceived(unsigned id, char* buf, int count, void* u
 {
     if (!user) return count;
     Touch(id);
-    int pos = 0;
-    while (count - pos >= static_cast<int>(ksmp::kFrameHeaderSize)) {
-        ksmp::FrameHeader header;
+    using Step = ksmp::FrameReader::Step;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t used = 0;
+        const ksmp::FrameReader::Frame frame = m_ks->frames.Cut(buf + pos, static_cast<std::size_t>(count) - pos, used);
+        pos += used;
+        switch (frame.step) {
+        case Step::NeedMore: return static_cast<int>(pos);
+        case Step::Message:
+        case Step::Stream: Deliver(id, frame.payload, static_cast<int>(frame.length)); break;
+        case Step::CheckAlive: SendCheckAliveAck(id); break;
+        case Step::CheckAliveAnswer: {
+            std::lock_guard<std::mutex> hold(m_ks->lock);
+            if (Record* record = m_ks->Find(id)) {
+                record->awaitingAnswer = false;
+                record->missedAnswers = 0;
+            }
+            break;
+        }
+        // A close request ends the connection as a reset would: this socket reports it so.
+        case Step::CloseRequest:
+            RecordError(id, kStageReceive, ksmp::kErrConnReset);
+            CServerSock::DisconnectHost(id, 0);
+            return count;
         // A length no buffer of this class can hold is as broken as a wrong magic: waiting for
         // it would only fill the buffer.
-        if (!ksmp::ReadFrameHeader(buf + pos, header) || header.length > static_cast<std::uint32_t>(kMaxPayload)) {
-            OnErrorSocket(id, kStageReceive, ksmp::net::kErrHostNotFound, user);
+        case Step::BadMagic:
+        case Step::BadKind:
+        case Step::TooLong:
+            RecordError(id, kStageReceive, ksmp::kLocalBadFrame);
             CServerSock::DisconnectHost(id, 0);
             return count;
         }
-        const int length = static_cast<int>(header.length);
-        if (count - pos - static_cast<int>(ksmp::kFrameHeaderSize) < length) break;
-        char* payload = buf + pos + ksmp::kFrameHeaderSize;
-        pos += static_cast<int>(ksmp::kFrameHeaderSize) + length;
-        if (!HandleFrame(id, header.kind, header.subKind, payload, length)) return count;
     }
-    return pos;
 }
 
-bool CKSMPSocketThread::HandleFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, char* payload, int length)
+void CKSMPSocketThread::Deliver(unsigned id, char* payload, int length)
 {
-    switch (kind) {
-    case ksmp::kKindData: {
-        if (subKind != ksmp::kSubKindMessage && subKind != ksmp::kSubKindStream) return true;
-        DecodingData(payload, length);
-        void* app = nullptr;
-        {
-            std::lock_guard<std::mutex> hold(m_ks->lock);
-            Record* record = m_ks->Find(id);
-            if (!record) return true;
-            if (record->waiter && length > 0) {
-                // A RecvSocket call takes this one; the message's NUL is not part of its text.
-                const int text = payload[length - 1] == '\0' ? length - 1 : length;
-                record->waiter->message->SetPacketData(payload, static_cast<std::size_t>(text));
-                record->waiter->result = 1;
-                record->waiter->done = true;
-                record->waiter = nullptr;
-                m_ks->received.notify_all();
-                return true;
-            }
-            app = record->app;
-        }
-        OnKSDataReceived(id, payload, length, app);
-        return true;
-    }
-    case ksmp::kKindCheckAlive: SendCheckAliveAck(id); return true;
-    case ksmp::kKindCheckAliveAnswer: {
+    void* app = nullptr;
+    {
         std::lock_guard<std::mutex> hold(m_ks->lock);
-        if (Record* record = m_ks->Find(id)) {
-            record->awaitingAnswer = false;
-            record->missedAnswers = 0;
+        Record* record = m_ks->Find(id);
+        if (!record) return;
+        if (record->waiter && length > 0) {
+            // A RecvSocket call takes this one; the message's NUL is not part of its text.
+            const int text = payload[length - 1] == '\0' ? length - 1 : length;
+            record->waiter->message->SetPacketData(payload, static_cast<std::size_t>(text));
+            record->waiter->result = 1;
+            record->waiter->done = true;
+            record->waiter = nullptr;
+            m_ks->received.notify_all();
+            return;
         }
-        return true;
+        app = record->app;
     }
-    case ksmp::kKindClose: RecordError(id, kStageReceive, ksmp::net::kErrConnReset); break;
-    default: RecordError(id, kStageReceive, ksmp::net::kErrHostNotFound); break;
-    }
-    CServerSock::DisconnectHost(id, 0);
-    return false;
+    OnKSDataReceived(id, payload, length, app);
 }
 
 // The connection thread stays the only reader of the socket and its buffer: RecvSocket leaves a
@@ -131,7 +128,7 @@ void CKSMPSocketThread::SupervisionPass()
         timings = m_ks->timings;
     }
     std::lock_guard<std::mutex> pass(m_ks->passLock);
-    std::vector<unsigned> probes, closes;
+    std::vector<unsigned> probes, closes, cutOffs;
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);
         // Without connections the pass makes no call into the object, which may be under
@@ -143,12 +140,20 @@ void CKSMPSocketThread::SupervisionPass()
         for (int i = kSlotCount - 1; i > 0; --i) {
             Record* record = m_ks->records[i];
             if (!record) continue;
-            if (record->awaitingAnswer && now - static_cast<std::int64_t>(record->probeSent) > timings.answerWaitMs) {
+            if (record->closeAsked) {
+                // A peer that reads but never answers would otherwise keep its connection for
+                // ever; the check-alive error stays recorded for the report.
+                if (now - static_cast<std::int64_t>(record->closeAskedAt) > timings.answerWaitMs)
+                    cutOffs.push_back(record->id);
+            } else if (record->awaitingAnswer &&
+                       now - static_cast<std::int64_t>(record->probeSent) > timings.answerWaitMs) {
                 record->awaitingAnswer = false;
                 if (++record->missedAnswers > timings.missedAnswersLimit) {
                     record->noError = false;
                     record->errorStage = kStageCheckAlive;
-                    record->errorCode = ksmp::net::kErrTimedOut;
+                    record->errorCode = ksmp::kErrTimedOut;
+                    record->closeAsked = true;
+                    record->closeAskedAt = static_cast<std::uint64_t>(now);
                     closes.push_back(record->id);
                 }
             } else if (now - static_cast<std::int64_t>(record->lastActivity) > timings.idleBeforeProbeMs) {
@@ -158,6 +163,7 @@ void CKSMPSocketThread::SupervisionPass()
         }
     }
     // Sends may wait on a slow peer: never under the record lock.
+    for (unsigned id : cutOffs) CServerSock::DisconnectHost(id, 0);
     for (unsigned id : closes) DisconnectHost(id);
     for (unsigned id : probes) SendCheckAlive(id);
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "protocol/ksmp_close.h"
+#include "protocol/ksmp_close_table.h"
 #include "protocol/ksmp_frame.h"
 #include "protocol/ksmp_parser.h"
 #include "protocol/ksmp_socket_thread_impl.h"
@@ -17,30 +17,31 @@ namespace {
 // protocol's own and never reported as sent data.
 thread_local bool t_sendingControl = false;
 
-struct CloseReason {
-    int type;
-    int error;
-};
-
-CloseReason ReasonOf(bool noError, int stage, int error)
+// The error a connection recorded, in the terms of the close table: where it happened becomes
+// the event, and the connection counts as receiving once it got past connecting.
+ksmp::CloseReport ReasonOf(bool noError, int stage, int error)
 {
-    if (noError) return {ksmp::kCloseByThisSide, ksmp::kErrorThisSideClosed};
-    if (stage == CServerSock::kStageReset && error == ksmp::net::kErrShutdown)
-        return {ksmp::kCloseByThisSide, ksmp::kErrorOwnerDestroyed};
-    if (stage == CServerSock::kStageReceive && error == 0) return {ksmp::kCloseByPeer, ksmp::kErrorPeerClosed};
-    if (stage == CServerSock::kStageConnect && error == ksmp::net::kErrTimedOut)
-        return {ksmp::kCloseConnectFailed, ksmp::kErrorHostNotFound};
-    if (stage == CServerSock::kStageConnect && error == ksmp::net::kErrConnRefused)
-        return {ksmp::kCloseConnectFailed, ksmp::kErrorPortRefused};
-    if (stage == CKSMPSocketThread::kStageCheckAlive && error == ksmp::net::kErrTimedOut)
-        return {ksmp::kCloseByError, ksmp::kErrorCheckAliveMissing};
-    if (stage == CKSMPSocketThread::kStageSend && error == ksmp::net::kErrTimedOut)
-        return {ksmp::kCloseByError, ksmp::kErrorSendTimeout};
-    if (stage == CServerSock::kStageReceive && error == ksmp::net::kErrHostNotFound)
-        return {ksmp::kCloseByError, ksmp::kErrorInvalidFrame};
-    if (error == ksmp::net::kErrConnReset) return {ksmp::kCloseByError, ksmp::kErrorHostService};
-    if (error == ksmp::net::kErrNetDown) return {ksmp::kCloseByError, ksmp::kErrorNetwork};
-    return {ksmp::kCloseByError, error};
+    int state = ksmp::kStateReceiving;
+    int event = ksmp::kEventLocalClose;
+    if (noError) {
+        error = ksmp::kLocalClosedOnRequest;
+    } else if (stage == CServerSock::kStageReset && error == ksmp::kErrShutdown) {
+        error = ksmp::kLocalOwnerDestroyed;
+    } else if (stage == CServerSock::kStageReceive && error == 0) {
+        // The peer closed its end: after a close frame of ours, or on its own.
+        event = ksmp::kEventClose;
+        error = ksmp::kLocalPeerEndedNormally;
+    } else if (stage == CServerSock::kStageConnect) {
+        state = ksmp::kStateConnecting;
+        event = ksmp::kEventConnect;
+    } else if (stage == CKSMPSocketThread::kStageCheckAlive) {
+        event = ksmp::kEventCheckAliveFailed;
+    } else if (stage == CKSMPSocketThread::kStageSend) {
+        event = ksmp::kEventWrite;
+    } else if (stage == CServerSock::kStageReceive) {
+        event = ksmp::kEventRead;
+    }
+    return ksmp::ChooseCloseReport(ksmp::CloseReporter::kProtocolSocket, state, event, error);
 }
 
 }  // namespace
@@ -90,13 +91,6 @@ CKSMPSocketThread::Record* CKSMPSocketThread::newKSUserParam(void* app)
 }
 
 void CKSMPSocketThread::deleteKSUserParam(Record* record) { delete record; }
-
-void CKSMPSocketThread::EncodingData(char* data, int length)
-{
-    if (length > 0) ksmp::XorPayload(data, static_cast<std::size_t>(length));
-}
-
-void CKSMPSocketThread::DecodingData(char* data, int length) { EncodingData(data, length); }
 
 // Events of the base.
 
@@ -148,7 +142,7 @@ void CKSMPSocketThread::OnSocketClosed(unsigned id, void* user)
 {
     auto* record = static_cast<Record*>(user);
     if (!record) return;
-    CloseReason reason;
+    ksmp::CloseReport reason{};
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);
         if (m_ks->records[id % kSlotCount] == record) m_ks->records[id % kSlotCount] = nullptr;
@@ -268,18 +262,18 @@ int CKSMPSocketThread::SendFrame(unsigned id, std::uint8_t kind, std::uint8_t su
     t_sendingControl = control;
     if (sent > 0) return 1;
     if (sent < 0) {
-        RecordError(id, kStageSend, ksmp::net::kErrTimedOut);
+        RecordError(id, kStageSend, ksmp::kErrTimedOut);
         CServerSock::DisconnectHost(id, 1);
     }
     return 0;
 }
 
-int CKSMPSocketThread::SendSocket(unsigned id, const char* data, int length, int)
+int CKSMPSocketThread::SendSocket(unsigned id, const char* data, int length, int /*wait*/)
 {
     return SendFrame(id, ksmp::kKindData, ksmp::kSubKindMessage, data, length);
 }
 
-int CKSMPSocketThread::SendSocket(unsigned id, CKSMPParser* message, int)
+int CKSMPSocketThread::SendSocket(unsigned id, CKSMPParser* message, int /*wait*/)
 {
     if (!message) return 0;
     int length = 0;
@@ -288,7 +282,7 @@ int CKSMPSocketThread::SendSocket(unsigned id, CKSMPParser* message, int)
     return SendSocket(id, text.get(), length);
 }
 
-int CKSMPSocketThread::SendStream(unsigned id, const char* data, int length, int)
+int CKSMPSocketThread::SendStream(unsigned id, const char* data, int length, int /*wait*/)
 {
     return SendFrame(id, ksmp::kKindData, ksmp::kSubKindStream, data, length);
 }
@@ -310,7 +304,7 @@ int CKSMPSocketThread::SendCheckAliveAck(unsigned id) { return SendFrame(id, ksm
 
 int CKSMPSocketThread::SendClose(unsigned id) { return SendFrame(id, ksmp::kKindClose, 0, nullptr, 0); }
 
-void CKSMPSocketThread::DisconnectHost(unsigned id, int) { SendClose(id); }
+void CKSMPSocketThread::DisconnectHost(unsigned id, int /*graceful*/) { SendClose(id); }
 
 void* CKSMPSocketThread::GetUserData(unsigned id)
 {
@@ -324,7 +318,7 @@ int CKSMPSocketThread::ListenStart(std::uint16_t port, int extraAcceptThreads)
     return CServerSock::ListenStart(port, extraAcceptThreads);
 }
 
-int CKSMPSocketThread::ListenStop(int) { return CServerSock::ListenStop(1); }
+int CKSMPSocketThread::ListenStop(int /*unusedFlag*/) { return CServerSock::ListenStop(1); }
 int CKSMPSocketThread::IsListenActive() { return CServerSock::IsListenActive(); }
 void CKSMPSocketThread::DestroySocket()
 {
@@ -342,6 +336,6 @@ int CKSMPSocketThread::GetCloseTypeString(int closeType, std::string& out)
 
 int CKSMPSocketThread::GetCloseErrorString(int closeError, std::string& out)
 {
-    out = ksmp::CloseErrorString(closeError, false);
+    out = ksmp::CloseErrorString(closeError, ksmp::CloseReporter::kProtocolSocket);
     return 1;
 }

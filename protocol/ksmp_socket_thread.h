@@ -59,16 +59,20 @@ public:
     unsigned ConnectAndSendSocket(std::uint32_t ipNetworkOrder, std::uint16_t port, CKSMPParser* message,
                                   int closeAfterSend, void* app);
 
-    // One message frame; 1 when sent, else 0 and the connection is closed.
-    int SendSocket(unsigned id, const char* data, int length, int = 0);
+    // One message frame; 1 when sent, else 0 and the connection is closed. The wait flag is
+    // the socket window's (send now or queue); here every send already waits until the bytes
+    // are out (up to 3 s for a connection still connecting), so it changes nothing.
+    int SendSocket(unsigned id, const char* data, int length, int wait = 0);
     // The message's text form with its NUL as one message frame.
-    int SendSocket(unsigned id, CKSMPParser* message, int = 0);
-    int SendStream(unsigned id, const char* data, int length, int = 0);
+    int SendSocket(unsigned id, CKSMPParser* message, int wait = 0);
+    int SendStream(unsigned id, const char* data, int length, int wait = 0);
     int SendCheckAlive(unsigned id);
     int SendCheckAliveAck(unsigned id);
     int SendClose(unsigned id);
-    // Asks the peer to close (a close frame); the connection ends when the peer closes it.
-    void DisconnectHost(unsigned id, int = 1);
+    // Asks the peer to close (a close frame); the connection ends when the peer closes it. Always
+    // graceful: the flag is kept for callers written against the socket window, and a local
+    // close at once is the base's DisconnectHost.
+    void DisconnectHost(unsigned id, int graceful = 1);
 
     // Waits up to timeLimitMs for the next message frame with a payload and parses it into
     // message instead of reporting it through OnKSDataReceived: 1 received, 0 time limit,
@@ -79,7 +83,8 @@ public:
     void* GetUserData(unsigned id);
 
     int ListenStart(std::uint16_t port, int extraAcceptThreads);
-    int ListenStop(int = 1);
+    // Passes 1 to the base, whatever the flag (the base does not use it either).
+    int ListenStop(int unusedFlag = 1);
     int IsListenActive();
     void DestroySocket();
 
@@ -105,15 +110,13 @@ private:
     struct Record;
     Record* newKSUserParam(void* app);
     void deleteKSUserParam(Record* record);
-    static void EncodingData(char* data, int length);
-    static void DecodingData(char* data, int length);
     void TimerProc();
     static void _TimerProc(void* self);
     int SendFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, const char* data, int length);
     void RecordError(unsigned id, int stage, int error);
     void Touch(unsigned id);
-    // Acts on one whole frame; false when the connection was closed because of it.
-    bool HandleFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, char* payload, int length);
+    // A decoded payload to the waiting RecvSocket call or to OnKSDataReceived.
+    void Deliver(unsigned id, char* payload, int length);
 
     std::unique_ptr<Impl> m_ks;
 };

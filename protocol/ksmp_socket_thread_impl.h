@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "protocol/ksmp_frame_reader.h"
 #include "protocol/ksmp_socket_thread.h"
 
 class CKSMPParser;
@@ -27,6 +28,10 @@ struct CKSMPSocketThread::Record {
     bool awaitingAnswer = false;
     int missedAnswers = 0;
     std::uint64_t probeSent = 0;
+    // Set when supervision sent the close frame: a peer that has not closed one answer wait
+    // later is cut off here.
+    bool closeAsked = false;
+    std::uint64_t closeAskedAt = 0;
     bool noError = true;
     int errorStage = 0;
     int errorCode = 0;
@@ -34,6 +39,9 @@ struct CKSMPSocketThread::Record {
 };
 
 struct CKSMPSocketThread::Impl {
+    // Cuts frames out of the base's receive buffer of each connection; it keeps no bytes itself.
+    const ksmp::FrameReader frames{static_cast<std::uint32_t>(kMaxPayload)};
+
     std::mutex lock;  // the records, their fields and the waiters
     std::condition_variable received;
     // The records by slot index; a record belongs to an id only while its id field matches.

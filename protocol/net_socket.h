@@ -1,29 +1,17 @@
 // The thin layer under the socket base: TCP over IPv4 and detached threads, with Winsock on
 // Windows and BSD sockets and pthreads elsewhere (net_socket_win.cpp / net_socket_posix.cpp).
-// Errors come back as Winsock numbers on both, so that close reasons read the same everywhere.
+// Errors come back as the Winsock numbers of socket_errors.h on both.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/socket_errors.h"
+
 namespace ksmp::net {
 
 using Socket = std::intptr_t;
 constexpr Socket kNoSocket = -1;
-
-// Winsock error numbers the socket classes act on.
-enum Error : int {
-    kErrInterrupted = 10004,
-    kErrNotSocket = 10038,
-    kErrWouldBlock = 10035,
-    kErrInProgress = 10036,
-    kErrNetDown = 10050,
-    kErrConnReset = 10054,
-    kErrShutdown = 10058,
-    kErrTimedOut = 10060,
-    kErrConnRefused = 10061,
-    kErrHostNotFound = 11001,
-};
 
 // Once per process before anything else; true when the platform's sockets are usable.
 bool Startup();

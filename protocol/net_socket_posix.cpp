@@ -39,11 +39,11 @@ int ToWinsock(int e)
     case ENETDOWN: return kErrNetDown;
     case ENETUNREACH: return 10051;
     case ENETRESET: return 10052;
-    case ECONNABORTED: return 10053;
+    case ECONNABORTED: return kErrConnAborted;
     case ECONNRESET: return kErrConnReset;
     case ENOBUFS: return 10055;
     case EISCONN: return 10056;
-    case ENOTCONN: return 10057;
+    case ENOTCONN: return kErrNotConnected;
     case EPIPE: return kErrShutdown;
     case ETIMEDOUT: return kErrTimedOut;
     case ECONNREFUSED: return kErrConnRefused;

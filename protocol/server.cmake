@@ -5,7 +5,8 @@ target_sources(Zoksmp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/server_sock_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_sock_listen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ksmp_socket_thread.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ksmp_socket_receive.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ksmp_socket_receive.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/net_address.cpp)
 # The frame codec and the close texts are compiled in: Zoksmp is the one library the service links.
 target_link_libraries(Zoksmp PRIVATE ksmp_frame)
 if(WIN32)

@@ -10,26 +10,6 @@
 
 namespace net = ksmp::net;
 
-bool ksmp::net::ParseDottedIPv4(const char* text, std::uint32_t& networkOrder)
-{
-    if (!text) return false;
-    unsigned char bytes[4];
-    const char* p = text;
-    for (int part = 0; part < 4; ++part) {
-        if (part > 0 && *p++ != '.') return false;
-        int value = 0, digits = 0;
-        while (*p >= '0' && *p <= '9' && digits < 4) {
-            value = value * 10 + (*p++ - '0');
-            ++digits;
-        }
-        if (digits == 0 || digits > 3 || value > 255) return false;
-        bytes[part] = static_cast<unsigned char>(value);
-    }
-    if (*p != '\0') return false;
-    std::memcpy(&networkOrder, bytes, 4);
-    return true;
-}
-
 CServerSock::CServerSock() : m_impl(std::make_unique<Impl>()) { net::Startup(); }
 
 CServerSock::~CServerSock()
@@ -87,6 +67,8 @@ int CServerSock::AllocSockData(std::intptr_t sock)
     }
     return -1;
 }
+
+int CServerSock::ConnectionCount() const { return m_impl->connections.load(); }
 
 void CServerSock::FreeSockData(int index)
 {
@@ -225,7 +207,7 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
             int error = 0;
             const int n = net::Send(sock, data + done, length - done, error);
             if (n < 0) {
-                if (error != net::kErrWouldBlock) break;
+                if (error != ksmp::kErrWouldBlock) break;
                 wait = true;
                 continue;
             }
@@ -268,7 +250,7 @@ void* CServerSock::ReportAccept(int index, unsigned id)
     return slot.user;
 }
 
-void CServerSock::DisconnectHost(unsigned id, int)
+void CServerSock::DisconnectHost(unsigned id, int /*graceful*/)
 {
     const int index = Impl::IndexOf(id);
     if (index <= 0) return;
@@ -291,7 +273,7 @@ void CServerSock::DisconnectHost(unsigned id, int)
     slot.changed.notify_all();
 }
 
-int CServerSock::ResetConnection(int)
+int CServerSock::ResetConnection(int /*unusedFlag*/)
 {
     for (int i = kSlotCount - 1; i > 0; --i) {
         ConnectionSlot& slot = m_impl->slots[i];
@@ -315,7 +297,7 @@ int CServerSock::ResetConnection(int)
             user = slot.user;
             slot.changed.notify_all();
         }
-        OnErrorSocket(id, kStageReset, net::kErrShutdown, user);
+        OnErrorSocket(id, kStageReset, ksmp::kErrShutdown, user);
         std::lock_guard<std::mutex> hold(slot.lock);
         slot.resetReporting = false;
         if (slot.inUse && slot.id == id) net::Interrupt(slot.sock);

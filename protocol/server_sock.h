@@ -46,7 +46,9 @@ public:
 
     // Port 0 binds an ephemeral port; GetListenPort gives the bound one once ListenStart returned.
     int ListenStart(std::uint16_t port, int extraAcceptThreads);
-    int ListenStop(int);
+    // The flag is kept for the callers that pass one (the protocol socket passes 1); stopping
+    // has no variants: the listening socket is closed and the accept loops end.
+    int ListenStop(int unusedFlag);
     int IsListenActive();
     std::uint16_t GetListenPort();
 
@@ -54,8 +56,11 @@ public:
     unsigned ConnectHost(const char* dottedIp, std::uint16_t port, void* user);
     unsigned ConnectHost(std::uint32_t ipNetworkOrder, std::uint16_t port, void* user);
     int SendSocket(unsigned id, const char* data, int length);
-    void DisconnectHost(unsigned id, int);
-    int ResetConnection(int);
+    // Always a local close at once: the base has no close frame to send, so the graceful flag
+    // that callers pass (as to the socket window) changes nothing.
+    void DisconnectHost(unsigned id, int graceful);
+    // Closes every connection. The flag is kept for callers that pass one; there is only one way.
+    int ResetConnection(int unusedFlag);
     void DestroySocket();
     int IsSocket(unsigned id);
     std::intptr_t GetRealSock(unsigned id);
@@ -77,6 +82,9 @@ protected:
     // SendSocket without its close on failure: 1 sent, 0 the id is not valid, -1 sending failed
     // (and the connection is closed only when closeOnFailure is set).
     int SendBytes(unsigned id, const char* data, int length, bool closeOnFailure);
+    // Slots in use: connections accepted or started and not yet released (a slot is released
+    // after its close report). Tests wait on it.
+    int ConnectionCount() const;
     // Slot index or -1.
     int AllocSockData(std::intptr_t sock);
     void FreeSockData(int index);

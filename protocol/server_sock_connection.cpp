@@ -26,7 +26,7 @@ bool CServerSock::ConnectOutgoing(int index, std::intptr_t sock, std::uint32_t i
 {
     ConnectionSlot& slot = m_impl->slots[index];
     error = net::ConnectStart(sock, ip, port);
-    while (error == net::kErrInProgress || error == net::kErrWouldBlock) {
+    while (error == ksmp::kErrInProgress || error == ksmp::kErrWouldBlock) {
         const int ready = net::WaitWritable(sock, Impl::kWaitSliceMs);
         {
             std::lock_guard<std::mutex> hold(slot.lock);
@@ -136,7 +136,7 @@ void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* 
             break;
         }
         if (n < 0) {
-            if (error == net::kErrWouldBlock) continue;
+            if (error == ksmp::kErrWouldBlock) continue;
             break;
         }
         count += n;

@@ -27,7 +27,7 @@ int CServerSock::ListenStart(std::uint16_t port, int extraAcceptThreads)
     return 1;
 }
 
-int CServerSock::ListenStop(int)
+int CServerSock::ListenStop(int /*unusedFlag*/)
 {
     std::lock_guard<std::mutex> hold(m_impl->listenLock);
     // Also from OnListenStarted, while ListenStart still waits: the accept loops then never begin.
@@ -125,9 +125,9 @@ void CServerSock::AcceptLoop()
         const net::Socket sock = ready > 0 ? net::Accept(listener, error) : net::kNoSocket;
         if (sock == net::kNoSocket) {
             if (ready < 0) error = net::LastError();
-            if (error == net::kErrNotSocket || error == net::kErrInterrupted) break;
+            if (error == ksmp::kErrNotSocket || error == ksmp::kErrInterrupted) break;
             // Another accept thread took it, or the process is out of descriptors for a moment.
-            if (error != net::kErrWouldBlock) net::SleepMs(10);
+            if (error != ksmp::kErrWouldBlock) net::SleepMs(10);
             continue;
         }
         const int index = AllocSockData(sock);

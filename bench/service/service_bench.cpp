@@ -21,12 +21,12 @@
 #include "service/secret_hash.h"
 #include "service/service_runtime.h"
 #include "service/sql_store.h"
-#include "tests/service/raw_client.h"
+#include "tests/support/raw_peer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using svc_test::RawClient;
+using RawClient = nettest::RawPeer;
 
 struct Load {
     int signInClients = 200;

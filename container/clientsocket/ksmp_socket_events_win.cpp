@@ -8,6 +8,7 @@
 #include "container/clientsocket/socket_connection.h"
 #include "protocol/ksmp_close.h"
 #include "protocol/ksmp_frame.h"
+#include "protocol/socket_errors.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr std::uint32_t kAcceptedIdleMs = 10000;
 constexpr std::uint32_t kCheckAliveAnswerMs = 10000;
 constexpr std::uint32_t kCheckAliveIdleMs = 30000;
 constexpr int kMaxMissedAnswers = 3;
-constexpr int kTimedOut = 10060;
 
 }  // namespace
 
@@ -164,14 +164,12 @@ void CKSMPSocketWnd::ConsumeFrames(const ConnectionPtr& connection)
             c.missedAnswers = 0;
             break;
         case Step::CloseRequest:
-            CloseWith(connection, ksmp::kEventRead, ksmp::kLocalPeerSentClose);
-            return;
-        case Step::BadKind:
-            CloseWith(connection, ksmp::kEventRead, ksmp::kLocalBadFrame);
+            CloseWith(connection, ksmp::kEventRead, ksmp::kLocalPeerEndedNormally);
             return;
         case Step::BadMagic:
+        case Step::BadKind:
         case Step::TooLong:
-            Report(connection, ksmp::kCloseByError, ksmp::kErrorInvalidFrame);
+            CloseWith(connection, ksmp::kEventRead, ksmp::kLocalBadFrame);
             return;
         }
     }
@@ -213,7 +211,7 @@ void CKSMPSocketWnd::OnSupervisionTimer()
         } else if (c.awaitingAnswer) {
             if (now - c.checkAliveTick > kCheckAliveAnswerMs) {
                 c.awaitingAnswer = 0;
-                if (++c.missedAnswers > kMaxMissedAnswers) CloseWith(connection, ksmp::kEventCheckAliveFailed, kTimedOut);
+                if (++c.missedAnswers > kMaxMissedAnswers) CloseWith(connection, ksmp::kEventCheckAliveFailed, ksmp::kErrTimedOut);
             }
         } else if (c.Queued() == 0 && now - c.lastActivity > kCheckAliveIdleMs) {
             if (QueueFrame(c, ksmp::kKindCheckAlive, 0, nullptr, 0) && Flush(connection, false, true)) {

@@ -10,12 +10,12 @@
 #include "container/clientsocket/socket_connection.h"
 #include "protocol/ksmp_frame.h"
 #include "protocol/ksmp_parser.h"
+#include "protocol/socket_errors.h"
 
 namespace {
 constexpr std::size_t kSendGrowthSlack = 163848;
 constexpr std::size_t kWaitedSendStep = 81920;
 constexpr int kWaitedSendTimeoutSeconds = 10;
-constexpr int kTimedOut = 10060;
 }  // namespace
 
 int CKSMPSocketWnd::SendSocket(unsigned socketId, CKSMPParser* message, int wait)
@@ -43,8 +43,7 @@ int CKSMPSocketWnd::QueueAndSend(unsigned socketId, std::uint8_t subKind, const 
     const bool opened = connection->state >= ksmp::kStateOpened;
     if (subKind == ksmp::kSubKindMessage && !opened && wait) return 0;
     if (!QueueFrame(*connection, ksmp::kKindData, subKind, bytes, static_cast<std::size_t>(length))) return 0;
-    // A message waits for the connection to open; the first write notice sends it.
-    if (subKind == ksmp::kSubKindMessage && !opened) return 1;
+    // Without wait a frame waits for the connection to open; the first write notice sends it.
     return Flush(connection, wait != 0, false);
 }
 
@@ -69,6 +68,11 @@ bool CKSMPSocketWnd::QueueFrame(ksmp::SocketConnection& connection, std::uint8_t
 
 int CKSMPSocketWnd::Flush(const ConnectionPtr& connection, bool wait, bool quiet)
 {
+    // Windows refuses a send while the connect is pending ("not connected"), which would lose
+    // the frames and end the connection as if closed normally. What is queued goes out with the
+    // write notice that opens the connection; a waiting flush waits for writability, which
+    // comes with the connect.
+    if (!wait && connection->state < ksmp::kStateOpened) return 1;
     const int result = wait ? FlushWaiting(connection, quiet) : FlushNow(connection, quiet);
     if (result && connection->socket && connection->state >= ksmp::kStateOpened)
         DropQueuedWriteNotice(connection->socket.get());
@@ -80,7 +84,7 @@ int CKSMPSocketWnd::FlushNow(const ConnectionPtr& connection, bool quiet)
     ksmp::SocketConnection& c = *connection;
     if (!c.socket || c.Queued() == 0) return 1;
     const int chunk = static_cast<int>(std::min<std::size_t>(c.Queued(), INT_MAX / 2));
-    const int sent = send(c.socket.get(), c.send.data() + c.sendStart, chunk, 0);
+    const int sent = SendOnSocket(c.socket.get(), c.send.data() + c.sendStart, chunk);
     c.lastActivity = Now();
     if (sent == SOCKET_ERROR) {
         const int error = WSAGetLastError();
@@ -108,7 +112,7 @@ int CKSMPSocketWnd::FlushWaiting(const ConnectionPtr& connection, bool quiet)
         timeval limit{kWaitedSendTimeoutSeconds, 0};
         const int ready = select(0, nullptr, &writable, nullptr, &limit);
         if (ready == 0) {
-            PostSendError(c, ksmp::kEventWrite, kTimedOut);
+            PostSendError(c, ksmp::kEventWrite, ksmp::kErrTimedOut);
             return 0;
         }
         if (ready == SOCKET_ERROR) {
@@ -116,7 +120,7 @@ int CKSMPSocketWnd::FlushWaiting(const ConnectionPtr& connection, bool quiet)
             return 0;
         }
         const int chunk = static_cast<int>(std::min(c.Queued(), kWaitedSendStep));
-        const int sent = send(c.socket.get(), c.send.data() + c.sendStart, chunk, 0);
+        const int sent = SendOnSocket(c.socket.get(), c.send.data() + c.sendStart, chunk);
         c.lastActivity = Now();
         if (sent == SOCKET_ERROR) {
             const int error = WSAGetLastError();
@@ -130,6 +134,11 @@ int CKSMPSocketWnd::FlushWaiting(const ConnectionPtr& connection, bool quiet)
     std::string().swap(c.send);
     c.sendStart = 0;
     return 1;
+}
+
+int CKSMPSocketWnd::SendOnSocket(SOCKET socket, const char* bytes, int length)
+{
+    return send(socket, bytes, length, 0);
 }
 
 void CKSMPSocketWnd::PostSendError(const ksmp::SocketConnection& connection, int eventCode, int error)

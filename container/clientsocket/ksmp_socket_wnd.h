@@ -76,6 +76,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The one place bytes leave for the peer (Winsock's send: bytes taken, or SOCKET_ERROR with
+    // the error set). Tests stand in the refusals of a Windows stack that Wine does not make.
+    virtual int SendOnSocket(SOCKET socket, const char* bytes, int length);
 
 private:
     using ConnectionPtr = std::shared_ptr<ksmp::SocketConnection>;

@@ -194,7 +194,8 @@ int CKSMPSocketWnd::DisconnectHost(unsigned socketId, int graceful)
     const ConnectionPtr connection = Find(socketId);
     if (graceful && connection) {
         connection->closing = 1;
-        // Once the close frame is out, the peer's close ends the connection.
+        // Once the close frame is out, the peer's close ends the connection. On a connection
+        // still connecting it waits, behind what was queued before it, for the connection to open.
         if (QueueFrame(*connection, ksmp::kKindClose, 0, nullptr, 0) && Flush(connection, false, false)) return 1;
     }
     // The notice names the record: a socket id is soon reused, and a late close-now must not end
@@ -219,7 +220,7 @@ int CKSMPSocketWnd::GetCloseTypeString(int closeType, std::string& out)
 
 int CKSMPSocketWnd::GetCloseErrorString(int closeError, std::string& out)
 {
-    out = ksmp::CloseErrorString(closeError, true);
+    out = ksmp::CloseErrorString(closeError, ksmp::CloseReporter::kClientSocket);
     return 1;
 }
 
@@ -240,7 +241,7 @@ void CKSMPSocketWnd::Report(const ConnectionPtr& connection, int closeType, int 
 
 void CKSMPSocketWnd::CloseWith(const ConnectionPtr& connection, int eventCode, int error)
 {
-    const ksmp::CloseReport report = ksmp::ChooseCloseReport(connection->state, eventCode, error);
+    const ksmp::CloseReport report = ksmp::ChooseCloseReport(ksmp::CloseReporter::kClientSocket, connection->state, eventCode, error);
     Report(connection, report.type, report.error);
 }
 

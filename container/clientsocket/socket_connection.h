@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "container/clientsocket/socket_close_rules.h"
 #include "framework/handle.h"
+#include "protocol/ksmp_close_table.h"
 #include "protocol/ksmp_frame_reader.h"
 
 namespace ksmp {
@@ -24,7 +24,7 @@ struct SocketConnection {
     // Frames queued and not yet taken by send: bytes [sendStart, size()).
     std::string send;
     std::size_t sendStart = 0;
-    FrameReader receive;
+    FrameReader receive{kMaxReceivedPayload};
     // Re-entrancy guard: set while an event of this connection is handled, so that an event
     // arriving from a nested message loop waits (only the latest one is kept).
     bool busy = false;

@@ -1,24 +1,21 @@
 // Cutting received bytes into frames: joined and split frames, stream joining, control frames,
-// broken peers and the cap on declared payload lengths.
+// broken peers, the cap on declared payload lengths, and cutting over the caller's buffer.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "protocol/ksmp_frame_reader.h"
+#include "tests/support/wire_frames.h"
 
 namespace {
 
 using Step = ksmp::FrameReader::Step;
 
-std::string Frame(std::uint8_t kind, std::uint8_t subKind, const std::string& payload)
-{
-    std::string wire;
-    ksmp::AppendFrame(wire, kind, subKind, payload.data(), payload.size());
-    return wire;
-}
+using nettest::Frame;
+using nettest::StreamFrame;
+// A message frame of exactly these bytes (no NUL added).
 std::string Message(const std::string& text) { return Frame(ksmp::kKindData, ksmp::kSubKindMessage, text); }
-std::string Stream(const std::string& bytes) { return Frame(ksmp::kKindData, ksmp::kSubKindStream, bytes); }
 
 struct Seen {
     Step step;
@@ -66,7 +63,7 @@ TEST(FrameReader, FrameSplitAcrossReadsComesOutOnceWhole)
 TEST(FrameReader, ConsecutiveStreamFramesAreJoined)
 {
     ksmp::FrameReader reader;
-    const std::string wire = Stream("abc") + Stream(std::string(500, 'd')) + Stream("ef") + Message("m");
+    const std::string wire = StreamFrame("abc") + StreamFrame(std::string(500, 'd')) + StreamFrame("ef") + Message("m");
     reader.Append(wire.data(), wire.size());
     EXPECT_EQ((std::vector<Seen>{{Step::Stream, "abc" + std::string(500, 'd') + "ef"}, {Step::Message, "m"}}),
               Drain(reader));
@@ -75,8 +72,8 @@ TEST(FrameReader, ConsecutiveStreamFramesAreJoined)
 TEST(FrameReader, StreamFrameBeforeAnIncompleteOneIsDeliveredAlone)
 {
     ksmp::FrameReader reader;
-    const std::string second = Stream("second");
-    const std::string wire = Stream("first") + second.substr(0, 10);
+    const std::string second = StreamFrame("second");
+    const std::string wire = StreamFrame("first") + second.substr(0, 10);
     reader.Append(wire.data(), wire.size());
     EXPECT_EQ((std::vector<Seen>{{Step::Stream, "first"}}), Drain(reader));
     reader.Append(second.data() + 10, second.size() - 10);
@@ -106,23 +103,57 @@ TEST(FrameReader, BadMagicStopsTheStream)
 }
 
 // A peer that declares more than the cap is refused as soon as its header is in, instead of
-// being buffered until the declared bytes arrive.
+// being buffered until the declared bytes arrive. Each user has its cap: the socket window the
+// default, the protocol socket what its receive buffer holds.
 TEST(FrameReader, DeclaredLengthAboveTheCapIsRefusedAtItsHeader)
 {
-    const std::uint32_t cap = ksmp::kMaxReceivedPayload;
-    const struct {
-        std::uint32_t declared;
-        Step expected;
-    } cases[] = {{cap, Step::NeedMore}, {cap + 1, Step::TooLong}, {0xFFFFFFFFu, Step::TooLong}};
-    for (const auto& c : cases) {
-        ksmp::FrameReader reader;
-        char header[8];
-        ksmp::WriteFrameHeader(header, {ksmp::kKindData, ksmp::kSubKindStream, c.declared});
-        reader.Append(header, 8);
-        reader.Append("some", 4);
-        EXPECT_EQ(c.expected, reader.Next().step) << c.declared;
+    for (const std::uint32_t cap : {ksmp::kMaxReceivedPayload, 409592u}) {
+        const struct {
+            std::uint32_t declared;
+            Step expected;
+        } cases[] = {{cap, Step::NeedMore}, {cap + 1, Step::TooLong}, {0xFFFFFFFFu, Step::TooLong}};
+        for (const auto& c : cases) {
+            ksmp::FrameReader reader(cap);
+            char header[8];
+            ksmp::WriteFrameHeader(header, {ksmp::kKindData, ksmp::kSubKindStream, c.declared});
+            reader.Append(header, 8);
+            reader.Append("some", 4);
+            EXPECT_EQ(c.expected, reader.Next().step) << cap << " " << c.declared;
+        }
     }
-    EXPECT_GE(cap, 409592u);
+    EXPECT_GE(ksmp::kMaxReceivedPayload, 409592u);
+}
+
+// Over a buffer the caller keeps: frames are decoded in place and used says where the next
+// begins; an incomplete frame and a broken one take nothing.
+TEST(FrameReader, CutsFramesOutOfTheCallersBuffer)
+{
+    const ksmp::FrameReader reader(16);
+    std::string bytes = Message("one") + Frame(ksmp::kKindData, 5, "dropped") + StreamFrame("a") + StreamFrame("b") +
+                        Frame(ksmp::kKindCheckAlive, 0, "") + Message("incomplete");
+    bytes.pop_back();
+    std::vector<Seen> seen;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t used = 99;
+        const auto frame = reader.Cut(bytes.data() + pos, bytes.size() - pos, used);
+        pos += used;
+        if (frame.step == Step::NeedMore) {
+            EXPECT_EQ(0u, used);
+            break;
+        }
+        seen.push_back({frame.step, std::string(frame.payload ? frame.payload : "", frame.length)});
+    }
+    EXPECT_EQ((std::vector<Seen>{{Step::Message, "one"}, {Step::Stream, "ab"}, {Step::CheckAlive, ""}}), seen);
+    EXPECT_EQ(bytes.size() - Message("incomplete").size() + 1, pos);
+
+    std::string tooLong = Message(std::string(17, 'x'));
+    std::size_t used = 99;
+    EXPECT_EQ(Step::TooLong, reader.Cut(tooLong.data(), tooLong.size(), used).step);
+    EXPECT_EQ(0u, used);
+    std::string garbage = "GET / HTTP/1.0\r\n";
+    EXPECT_EQ(Step::BadMagic, reader.Cut(garbage.data(), garbage.size(), used).step);
+    EXPECT_EQ(0u, used);
 }
 
 TEST(FrameReader, LargestAcceptedFrameIsDelivered)

@@ -117,13 +117,13 @@ TEST(KsmpClose, TypeAndErrorTexts)
     EXPECT_EQ("오류로 인하여 소켓이 끊겼습니다.", ksmp::CloseTypeString(2000));
     EXPECT_EQ("알수 없는 Socket Close Type입니다.(7)", ksmp::CloseTypeString(7));
 
-    EXPECT_EQ("연결이 자신에 의하여 끊겼습니다.", ksmp::CloseErrorString(10, true));
-    EXPECT_EQ("CHECK ALIVE의 응답이 오질 았았습니다.", ksmp::CloseErrorString(2300, false));
-    EXPECT_EQ("잘못된 Packet을 수신하였습니다.", ksmp::CloseErrorString(2500, true));
-    EXPECT_EQ("기타 알수 없는 오류로 소켓이 끊겼습니다.(10061)", ksmp::CloseErrorString(10061, true));
+    EXPECT_EQ("연결이 자신에 의하여 끊겼습니다.", ksmp::CloseErrorString(10, ksmp::CloseReporter::kClientSocket));
+    EXPECT_EQ("CHECK ALIVE의 응답이 오질 았았습니다.", ksmp::CloseErrorString(2300, ksmp::CloseReporter::kProtocolSocket));
+    EXPECT_EQ("잘못된 Packet을 수신하였습니다.", ksmp::CloseErrorString(2500, ksmp::CloseReporter::kClientSocket));
+    EXPECT_EQ("기타 알수 없는 오류로 소켓이 끊겼습니다.(10061)", ksmp::CloseErrorString(10061, ksmp::CloseReporter::kClientSocket));
     EXPECT_EQ("OS가 프로그램을 강제 종료 시켜 종료 되었습니다.(또는 서로 Socket을 CLOSE한 경우에도 발생함)",
-              ksmp::CloseErrorString(2800, true));
-    EXPECT_EQ("기타 알수 없는 오류로 소켓이 끊겼습니다.(2800)", ksmp::CloseErrorString(2800, false));
+              ksmp::CloseErrorString(2800, ksmp::CloseReporter::kClientSocket));
+    EXPECT_EQ("기타 알수 없는 오류로 소켓이 끊겼습니다.(2800)", ksmp::CloseErrorString(2800, ksmp::CloseReporter::kProtocolSocket));
 }
 
 TEST(KsmpClose, DetailTextsOnlyForKnownPairs)

@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ksmp://a/b/c?x:5", 0, "a", "b", "c", "", 0},
         ParseCase{"ksmp://a/b/c?x:5=abc", 0, "a", "b", "c", "", 0},
         ParseCase{"ksmp://a/b/c?x:99999999999999999999=abc", 0, "a", "b", "c", "", 0},
+        // a length past 2^63 must not wrap back to a small one (here 2)
+        ParseCase{"ksmp://a/b/c?x:100000000000000000002=ab", 0, "a", "b", "c", "", 0},
         ParseCase{"ksmp://a/b/c?x:-1=abc", 0, "a", "b", "c", "", 0},
         ParseCase{"ksmp://a/b/c?x:1=1&y:4=22", 0, "a", "b", "c", "", 1}));
 
@@ -252,6 +254,10 @@ TEST(KsmpNumbers, ReadingRules)
         {"4294967295", -1, 4294967295u},
         {"-2147483648", -2147483647 - 1, 2147483648u},
         {"- 5", 0, 0u},
+        // Past 2^63 the magnitude stays at 2^63, whose low 32 bits are 0: never the last digits.
+        {"100000000000000000005", 0, 0u},
+        {"-100000000000000000005", 0, 0u},
+        {"18446744073709551621", 0, 0u},
     };
     for (const NumberCase& c : cases) {
         CKSMPParser m;

@@ -53,7 +53,7 @@ class SocketHandler : public testing::Test {
 protected:
     void TearDown() override
     {
-        for (unsigned id : {101u, 102u}) CKSMPSocketHandler::DelSocketHandler(id);
+        for (unsigned id : {101u, 102u, 0x10065u, 0x20065u}) CKSMPSocketHandler::DelSocketHandler(id);
     }
 };
 
@@ -89,6 +89,22 @@ TEST_F(SocketHandler, ForwardsToTheLatestRegistrationWithoutWaiting)
     EXPECT_EQ(1, CKSMPSocketHandler::DelSocketHandler(101));
     EXPECT_EQ(0, CKSMPSocketHandler::SendSocketHandler(101, bytes, 5));
     EXPECT_EQ(1, CKSMPSocketHandler::SendSocketHandler(102, bytes, 5));
+}
+
+TEST_F(SocketHandler, IdsAboveSixteenBitsAreTheirOwn)
+{
+    // System socket handles that agree in their low 16 bits (0x65) are still two connections.
+    RecordingWnd low(1), high(2);
+    CKSMPSocketHandler::AddSocketHandler(0x10065, &low);
+    CKSMPSocketHandler::AddSocketHandler(0x20065, &high);
+    char bytes[] = "x";
+    EXPECT_EQ(0, CKSMPSocketHandler::SendSocketHandler(101, bytes, 1));
+    EXPECT_EQ(1, CKSMPSocketHandler::SendSocketHandler(0x10065, bytes, 1));
+    EXPECT_EQ(2, CKSMPSocketHandler::SendSocketHandler(0x20065, bytes, 1));
+    EXPECT_EQ(1, CKSMPSocketHandler::DelSocketHandler(0x10065));
+    EXPECT_EQ(2, CKSMPSocketHandler::SendSocketHandler(0x20065, bytes, 1));
+    EXPECT_EQ((std::vector<std::string>{"bytes 65637 x 0"}), low.calls);
+    EXPECT_EQ((std::vector<std::string>{"bytes 131173 x 0", "bytes 131173 x 0"}), high.calls);
 }
 
 }  // namespace

@@ -5,15 +5,17 @@
 #include <filesystem>
 #include <thread>
 
-#include "raw_client.h"
+#include "tests/support/raw_peer.h"
+#include "tests/support/wire_frames.h"
 #include "service/request_fields.h"
 #include "service_process.h"
 #include "store_fixture.h"
 
 namespace {
 
-using svc_test::MessageFrame;
-using svc_test::RawClient;
+using nettest::Header;
+using nettest::MessageFrame;
+using RawClient = nettest::RawPeer;
 
 class ServiceBadInput : public ::testing::Test {
 protected:
@@ -49,13 +51,6 @@ protected:
 std::string ServiceBadInput::s_dir;
 svc_test::ServiceProcess* ServiceBadInput::s_service = nullptr;
 
-std::string Header(unsigned char kind, unsigned char subKind, std::uint32_t length)
-{
-    std::string h = {'\xFF', '\x80', static_cast<char>(kind), static_cast<char>(subKind)};
-    for (int i = 0; i < 4; ++i) h += static_cast<char>((length >> (8 * i)) & 0xFF);
-    return h;
-}
-
 TEST_F(ServiceBadInput, BrokenFramesCloseOnlyTheirConnection)
 {
     const struct {
@@ -74,7 +69,7 @@ TEST_F(ServiceBadInput, BrokenFramesCloseOnlyTheirConnection)
         RawClient bad;
         ASSERT_TRUE(bad.Connect(s_service->Port("cp")));
         ASSERT_TRUE(bad.SendBytes(c.bytes));
-        EXPECT_TRUE(bad.WaitClosed()) << c.what;
+        EXPECT_TRUE(bad.WaitEnded()) << c.what;
     }
 }
 

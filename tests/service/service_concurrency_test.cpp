@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "raw_client.h"
+#include "tests/support/raw_peer.h"
 #include "service/request_fields.h"
 #include "service/service_runtime.h"
 #include "store_fixture.h"
@@ -67,7 +67,7 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
                 add.SetString("userid", ("writer" + std::to_string(w)).c_str());
                 add.SetInt("is_security", 0);
                 add.SetString("domain", "shared.kr");
-                svc_test::RawClient cp;
+                nettest::RawPeer cp;
                 CKSMPParser a;
                 if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(add, a)) ++broken;
                 else if (a.GetReturnInt() != 100) ++refused;
@@ -78,7 +78,7 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
             for (int i = 0; i < 3; ++i) {
                 CKSMPParser lsin = Request("cpsvr", "req_lsin", "s" + std::to_string(s) + "@k.kr");
                 lsin.SetString("passwd", "pw");
-                svc_test::RawClient cp;
+                nettest::RawPeer cp;
                 CKSMPParser a;
                 if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(lsin, a)) ++broken;
                 else if (a.GetReturnInt() != 100) ++refused;

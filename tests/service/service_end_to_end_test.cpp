@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "raw_client.h"
+#include "tests/support/raw_peer.h"
 #include "service/request_fields.h"
 #include "service_process.h"
 #include "store_fixture.h"
 
 namespace {
 
-using svc_test::RawClient;
+using RawClient = nettest::RawPeer;
 
 const char* kDemo = "demo@kelvara.test";
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "raw_client.h"
+#include "tests/support/raw_peer.h"
 #include "service/publish.h"
 #include "service/request_fields.h"
 #include "service_process.h"
@@ -113,7 +113,7 @@ TEST_F(ServicePatchTest, PublishedPatchAndSetupAreDownloadableByFtp)
     ASSERT_TRUE(service.Start(state, {"--patch-root", root, "--patch-port", std::to_string(ftpPort), "--patch-user",
                                       "patcher", "--patch-password", "patch-pw"}));
 
-    svc_test::RawClient login;
+    nettest::RawPeer login;
     ASSERT_TRUE(login.Connect(service.Port("login")));
     CKSMPParser a;
     ASSERT_TRUE(login.Ask(ClientCheck("1.0.1", "1.0.1"), a));

@@ -48,11 +48,6 @@ TEST(ClientSocket, ReportsToItsOwnerUnderItsCurrentName)
     client.Rename("syncsvr_socket");
     EXPECT_EQ("syncsvr_socket", client.GetName());
 
-    // The old name no longer reaches it; the new one does (its own handler accepts nothing).
-    Participant caller;
-    CKSMPParser probe("x", "client_socket", "anything");
-    EXPECT_EQ(0, caller.Execute(&probe, 1));
-
     Peer peer({"listen", "accept", "send:" + Hex(MessageFrame("ksmp://svr/atln_data_mgr/res_x.100?n:1=5")), "recv:8",
                "close"});
     const unsigned id = client.ConnectHost("127.0.0.1", peer.Port(), nullptr);
@@ -66,6 +61,26 @@ TEST(ClientSocket, ReportsToItsOwnerUnderItsCurrentName)
     EXPECT_EQ((std::vector<std::string>{"syncsvr_socket/sign_in_dlg/socket_open SOCKET=" + socket,
                                         "syncsvr_socket/sign_in_dlg/close_socket CloseType=0 CloseError=10"}),
               owner.seen);
+}
+
+TEST(ClientSocket, RenameGivesUpTheOldName)
+{
+    // The socket's own handler answers 0 like an unknown name, so the table is observed through
+    // a participant that answers: the next socket takes "CLIENT_SOCKET" while the renamed one
+    // lives, and keeps it when the renamed one goes.
+    WinsockSession winsock;
+    Participant successor, caller;
+    {
+        CClientSocket renamed;
+        renamed.Rename("SYNCSVR_SOCKET");
+        successor.SetHandlerName("CLIENT_SOCKET");
+    }
+    CKSMPParser toOld("x", "client_socket", "ping");
+    EXPECT_EQ(1, caller.Execute(&toOld, 1));
+    EXPECT_EQ((std::vector<std::string>{"x/client_socket/ping"}), successor.seen);
+    CKSMPParser toNew("x", "syncsvr_socket", "ping");
+    EXPECT_EQ(0, caller.Execute(&toNew, 1));
+    EXPECT_EQ(1u, successor.seen.size());
 }
 
 // A window that is a participant itself and owns its sockets through the local bridge.

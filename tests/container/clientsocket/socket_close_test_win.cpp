@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
+#include "protocol/ksmp_parser.h"
 #include "socket_fixture_win.h"
 
 namespace {
@@ -22,13 +25,6 @@ protected:
     RecordingSocketWnd wnd;
 };
 
-std::string OversizedHeader()
-{
-    char header[8];
-    ksmp::WriteFrameHeader(header, {ksmp::kKindData, ksmp::kSubKindMessage, ksmp::kMaxReceivedPayload + 1});
-    return std::string(header, 8);
-}
-
 TEST_F(SocketClose, PeerEndingsAreReportedByTheCloseTable)
 {
     const std::string greeting = "send:" + Hex(MessageFrame("hello"));
@@ -37,7 +33,7 @@ TEST_F(SocketClose, PeerEndingsAreReportedByTheCloseTable)
         {"bad magic", {greeting, "send:" + Hex("GET / HTTP/1.0\r\n\r\n"), "drain"}, "closed 2000 2500"},
         {"unknown kind", {"send:" + Hex(Frame(7, 0, "")), "drain"}, "closed 2000 2500"},
         // Only the header of a frame above the cap: refused without waiting for its payload.
-        {"declared length above the cap", {"send:" + Hex(OversizedHeader() + "abc"), "drain"}, "closed 2000 2500"},
+        {"declared length above the cap", {"send:" + Hex(nettest::Header(ksmp::kKindData, ksmp::kSubKindMessage, ksmp::kMaxReceivedPayload + 1) + "abc"), "drain"}, "closed 2000 2500"},
         {"closed without a close frame", {greeting, "sleep:200", "close"}, "closed 2000 2800"},
         // Windows reports a reset as WSAECONNRESET (2600); Wine 8 as a close without error (2800).
         {"reset", {greeting, "sleep:200", "reset"}, "closed 2000 2600|closed 2000 2800"},
@@ -100,6 +96,48 @@ TEST_F(SocketClose, ThisSideEndsConnections)
     // Destroying every connection reports each as ended by the owner's destruction.
     wnd.DestroySocket();
     EXPECT_EQ((std::vector<std::string>{"open", "open", "closed 0 20", "closed 0 20"}), wnd.events);
+}
+
+TEST_F(SocketClose, GracefulCloseAskedWhileConnectingSendsWhatWasQueuedFirst)
+{
+    wnd.refuseSendsBeforeOpen = true;
+    const std::string closeFrame = nettest::ControlFrame(ksmp::kKindClose);
+    CKSMPParser message("CLIENT", "SERVER", "req_x");
+    int length = 0;
+    std::unique_ptr<char[]> text(message.newGetPacketData(length));
+    const std::string messageFrame = Frame(ksmp::kKindData, ksmp::kSubKindMessage, std::string(text.get(), length));
+    const std::string streamFrame = nettest::StreamFrame("abc");
+
+    struct Case {
+        const char* name;
+        std::function<unsigned(std::uint16_t)> start;
+        std::string expected;  // what the peer reads before it closes
+    };
+    const Case cases[] = {
+        {"connect, send and close",
+         [&](std::uint16_t port) { return wnd.ConnectAndSendSocket("127.0.0.1", port, &message, 1, nullptr); },
+         messageFrame + closeFrame},
+        {"stream, then close",
+         [&](std::uint16_t port) {
+             const unsigned id = wnd.ConnectHost("127.0.0.1", port, nullptr);
+             EXPECT_EQ(1, wnd.SendStream(id, "abc", 3, 0));
+             EXPECT_EQ(1, wnd.DisconnectHost(id, 1));
+             return id;
+         },
+         streamFrame + closeFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wnd.events.clear();
+        Peer peer({"listen", "accept", "recv:" + std::to_string(c.expected.size()), "close"});
+        const unsigned id = c.start(peer.Port());
+        ASSERT_NE(0u, id);
+        // Asked before the window saw the connect finish.
+        EXPECT_TRUE(wnd.events.empty());
+        EXPECT_EQ("RECV " + Hex(c.expected), peer.NextLine());
+        ASSERT_TRUE(wnd.WaitForEvent("closed"));
+        EXPECT_EQ((std::vector<std::string>{"open", "closed 0 10"}), wnd.events);
+    }
 }
 
 TEST_F(SocketClose, CloseTexts)

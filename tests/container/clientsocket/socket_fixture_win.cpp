@@ -1,6 +1,7 @@
 // The scripted peer process, the pump and the recording socket window.
 #include "socket_fixture_win.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace sockettest {
@@ -31,18 +32,6 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 void PumpFor(int milliseconds)
 {
     PumpUntil([] { return false; }, milliseconds);
-}
-
-std::string Frame(std::uint8_t kind, std::uint8_t subKind, const std::string& payload)
-{
-    std::string wire;
-    ksmp::AppendFrame(wire, kind, subKind, payload.data(), payload.size());
-    return wire;
-}
-
-std::string MessageFrame(const std::string& text)
-{
-    return Frame(ksmp::kKindData, ksmp::kSubKindMessage, text + '\0');
 }
 
 Peer::Peer(const std::vector<std::string>& steps)
@@ -116,7 +105,21 @@ RecordingSocketWnd::RecordingSocketWnd() { CreateSocketWindow("", false); }
 
 RecordingSocketWnd::~RecordingSocketWnd() { Destroy(); }
 
-void RecordingSocketWnd::OnSocketOpened(unsigned, void*) { events.push_back("open"); }
+void RecordingSocketWnd::OnSocketOpened(unsigned socketId, void*)
+{
+    m_opened.push_back(socketId);
+    events.push_back("open");
+}
+
+int RecordingSocketWnd::SendOnSocket(SOCKET socket, const char* bytes, int length)
+{
+    if (refuseSendsBeforeOpen &&
+        std::find(m_opened.begin(), m_opened.end(), static_cast<unsigned>(socket)) == m_opened.end()) {
+        WSASetLastError(WSAENOTCONN);
+        return SOCKET_ERROR;
+    }
+    return CKSMPSocketWnd::SendOnSocket(socket, bytes, length);
+}
 
 void RecordingSocketWnd::OnDataReceived(unsigned, const char* payload, int length, void*)
 {

@@ -1,5 +1,6 @@
 // Test support for the client socket window: a scripted peer process (peer/socket_peer.cpp),
-// a message pump with a deadline, frames as bytes, and a socket window that records its events.
+// a message pump with a deadline, and a socket window that records its events. Frames as bytes
+// come from tests/support.
 #pragma once
 
 #include <winsock2.h>
@@ -14,7 +15,7 @@
 #include "container/clientsocket/ksmp_socket_wnd.h"
 #include "framework/handle.h"
 #include "protocol/ksmp_frame.h"
-#include "tests/container/clientsocket/hex_text.h"
+#include "tests/support/wire_frames.h"
 
 namespace sockettest {
 
@@ -27,8 +28,9 @@ struct WinsockSession {
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
 void PumpFor(int milliseconds);
 
-std::string Frame(std::uint8_t kind, std::uint8_t subKind, const std::string& payload);
-std::string MessageFrame(const std::string& text);  // with the NUL the sender adds
+using nettest::Frame;
+using nettest::Hex;
+using nettest::MessageFrame;  // with the NUL the sender adds
 
 class Peer {
 public:
@@ -69,6 +71,17 @@ public:
     // A tick source the test moves by hand.
     std::uint32_t fakeNow = 1000000;
     void UseFakeClock();
+
+    // Sends on a connection not yet reported open fail with "not connected", as on Windows
+    // while the connect is pending (Wine says would-block instead, and a loopback connect is
+    // over at once).
+    bool refuseSendsBeforeOpen = false;
+
+protected:
+    int SendOnSocket(SOCKET socket, const char* bytes, int length) override;
+
+private:
+    std::vector<unsigned> m_opened;
 };
 
 }  // namespace sockettest

@@ -9,23 +9,24 @@
 #include <vector>
 
 #include "protocol/ksmp_parser.h"
-#include "tests/protocol/server/raw_peer.h"
+#include "tests/support/raw_peer.h"
+#include "tests/support/wire_frames.h"
 #include "tests/protocol/server/recording_ks.h"
 
 namespace {
 
 using servertest::Event;
 using servertest::EventLog;
-using servertest::Frame;
-using servertest::MessageFrame;
-using servertest::RawPeer;
+using nettest::Frame;
+using nettest::MessageFrame;
+using nettest::RawPeer;
 using servertest::RecordingKS;
 
 using Kinds = std::vector<std::string>;
 
-const std::string kCheckAlive("\xFF\x80\x01\x00\x00\x00\x00\x00", 8);
-const std::string kCheckAliveAnswer("\xFF\x80\x02\x00\x00\x00\x00\x00", 8);
-const std::string kCloseFrame("\xFF\x80\x03\x00\x00\x00\x00\x00", 8);
+const std::string kCheckAlive = nettest::ControlFrame(ksmp::kKindCheckAlive);
+const std::string kCheckAliveAnswer = nettest::ControlFrame(ksmp::kKindCheckAliveAnswer);
+const std::string kCloseFrame = nettest::ControlFrame(ksmp::kKindClose);
 
 std::string Text(const std::string& payload) { return payload.substr(0, payload.find('\0')); }
 
@@ -99,17 +100,17 @@ TEST_F(KSMPSocketTest, FramesAreCutWhereverTheSegmentsEnd)
 {
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send(MessageFrame("first") + MessageFrame("second")));
+    ASSERT_TRUE(peer.SendBytes(MessageFrame("first") + MessageFrame("second")));
     const unsigned id = Accepted(0);
     ASSERT_TRUE(serverLog.WaitUntil([&](auto&) { return serverLog.Count("data", id) == 2; }));
 
     const std::string third = MessageFrame("third, split inside its header and its payload");
-    ASSERT_TRUE(peer.Send(third.substr(0, 5)));
+    ASSERT_TRUE(peer.SendBytes(third.substr(0, 5)));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(peer.Send(third.substr(5, 10)));
+    ASSERT_TRUE(peer.SendBytes(third.substr(5, 10)));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(2, serverLog.Count("data", id));
-    ASSERT_TRUE(peer.Send(third.substr(15)));
+    ASSERT_TRUE(peer.SendBytes(third.substr(15)));
     ASSERT_TRUE(serverLog.WaitUntil([&](auto&) { return serverLog.Count("data", id) == 3; }));
 
     std::vector<std::string> texts;
@@ -119,6 +120,19 @@ TEST_F(KSMPSocketTest, FramesAreCutWhereverTheSegmentsEnd)
     // The server echoed all three, each frame encoded from table position 0.
     const std::string echoes = MessageFrame("first") + MessageFrame("second") + third;
     EXPECT_EQ(echoes, peer.Read(echoes.size()));
+
+    // Stream frames, each encoded from table position 0, come out whole and in order (joined
+    // when they arrive together).
+    ASSERT_TRUE(peer.SendBytes(Frame(0, 1, "stream ") + Frame(0, 1, "in three ") + Frame(0, 1, "frames")));
+    std::string streamed;
+    ASSERT_TRUE(serverLog.WaitUntil([&](auto&) {
+        streamed.clear();
+        int seen = 0;
+        for (const Event& e : serverLog.Of(id))
+            if (e.what == "data" && ++seen > 3) streamed += e.data;
+        return streamed.size() >= 22;
+    }));
+    EXPECT_EQ("stream in three frames", streamed);
 }
 
 TEST_F(KSMPSocketTest, EveryBadOrVanishingPeerEndsInItsCloseReport)
@@ -149,7 +163,7 @@ TEST_F(KSMPSocketTest, EveryBadOrVanishingPeerEndsInItsCloseReport)
         SCOPED_TRACE(c.name);
         RawPeer peer;
         ASSERT_TRUE(peer.Connect(port));
-        ASSERT_TRUE(peer.Send(c.bytes));
+        ASSERT_TRUE(peer.SendBytes(c.bytes));
         if (c.vanish) {
             // Unread bytes would turn the close into a reset: take the echo first.
             if (c.messages) {
@@ -175,7 +189,7 @@ TEST_F(KSMPSocketTest, ACheckAliveIsAnsweredAndALocalDisconnectSendsACloseFrame)
 {
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send(kCheckAlive));
+    ASSERT_TRUE(peer.SendBytes(kCheckAlive));
     EXPECT_EQ(kCheckAliveAnswer, peer.Read(8));
     const unsigned id = Accepted(0);
     server.DisconnectHost(id);
@@ -188,23 +202,26 @@ TEST_F(KSMPSocketTest, ACheckAliveIsAnsweredAndALocalDisconnectSendsACloseFrame)
     EXPECT_EQ((Kinds{"accepted", "opened", "closed"}), serverLog.Kinds(id));
 }
 
-TEST_F(KSMPSocketTest, ASilentPeerIsProbedFourTimesThenAskedToClose)
+TEST_F(KSMPSocketTest, ASilentPeerIsProbedFourTimesAskedToCloseThenCutOff)
 {
     const std::uint64_t start = 1000000;
     server.TakeClock(start);
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send(MessageFrame("hello")));
+    ASSERT_TRUE(peer.SendBytes(MessageFrame("hello")));
     const unsigned id = Accepted(0);
     ASSERT_TRUE(serverLog.WaitFor("data", id));
     ASSERT_EQ(MessageFrame("hello"), peer.Read(MessageFrame("hello").size()));
 
+    // The peer reads everything and answers nothing, not even the close frame.
     std::vector<std::pair<int, std::string>> seen;  // seconds of silence, frame
-    for (int second = 1; second <= 150; ++second) {
+    int closedAt = 0;
+    for (int second = 1; second <= 200 && closedAt == 0; ++second) {
         server.SetNow(start + 1000u * static_cast<unsigned>(second));
         server.SupervisionPass();
         const std::string frame = peer.Read(8, 5);
         if (!frame.empty()) seen.emplace_back(second, frame);
+        if (server.IsSocket(id) != 1) closedAt = second;
     }
     ASSERT_EQ(5u, seen.size());
     const int expected[] = {31, 62, 93, 124, 135};
@@ -216,7 +233,9 @@ TEST_F(KSMPSocketTest, ASilentPeerIsProbedFourTimesThenAskedToClose)
     EXPECT_EQ(kCloseFrame, seen[4].second);
     EXPECT_EQ(1, serverLog.Count("sent", id));  // the echo; probes are never reported as sent data
 
-    server.CloseLocally(id);
+    // One answer wait after the close frame this side closes by itself.
+    EXPECT_EQ(146, closedAt);
+    EXPECT_TRUE(peer.WaitClosed());
     const Event closed = ClosedOf(serverLog, id);
     EXPECT_EQ(2000, closed.a);
     EXPECT_EQ(2300, closed.b);
@@ -228,7 +247,7 @@ TEST_F(KSMPSocketTest, AnsweredProbesKeepTheConnection)
     server.TakeClock(start);
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send(MessageFrame("hello")));
+    ASSERT_TRUE(peer.SendBytes(MessageFrame("hello")));
     const unsigned id = Accepted(0);
     ASSERT_TRUE(serverLog.WaitFor("data", id));
     peer.Read(MessageFrame("hello").size());
@@ -240,7 +259,7 @@ TEST_F(KSMPSocketTest, AnsweredProbesKeepTheConnection)
         if (frame == kCheckAlive) {
             ++probes;
             // The answer is taken before the next pass.
-            ASSERT_TRUE(peer.Send(kCheckAliveAnswer));
+            ASSERT_TRUE(peer.SendBytes(kCheckAliveAnswer));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         } else {
             ASSERT_EQ("", frame) << second;
@@ -257,7 +276,7 @@ TEST_F(KSMPSocketTest, ASendThatCannotGetThroughIsReportedAsASendTimeout)
     server.SetTimings(timings);
     RawPeer peer;  // sends one message, then never reads
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send(MessageFrame("hello")));
+    ASSERT_TRUE(peer.SendBytes(MessageFrame("hello")));
     const unsigned id = Accepted(0);
     ASSERT_TRUE(serverLog.WaitFor("data", id));
     const std::string big(32 << 20, 's');

@@ -21,6 +21,7 @@ public:
     using CServerSock::GetTimings;
     using CServerSock::SetTimings;
     using CServerSock::WaitConnected;
+    using CServerSock::ConnectionCount;
 
     // The user pointer the listener hands out for an accepted id.
     static void* UserFor(unsigned id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x100000 + id)); }

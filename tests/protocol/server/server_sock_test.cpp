@@ -5,17 +5,17 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/protocol/server/raw_peer.h"
+#include "tests/support/raw_peer.h"
+#include "tests/support/wire_frames.h"
 #include "tests/protocol/server/recording_sock.h"
 
 namespace {
 
 using servertest::Event;
 using servertest::EventLog;
-using servertest::RawPeer;
+using nettest::RawPeer;
 using servertest::RecordingSock;
 
 using Kinds = std::vector<std::string>;
@@ -108,7 +108,8 @@ TEST_F(ServerSockTest, IdOfAReusedSlotIsNoLongerValid)
     const unsigned first = Open(nullptr, serverId);
     client.DisconnectHost(first, 0);
     ASSERT_TRUE(clientLog.WaitFor("closed", first));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the slot is freed after the report
+    // The slot is released after the report.
+    ASSERT_TRUE(servertest::Eventually([&] { return client.ConnectionCount() == 0; }));
 
     const unsigned second = Open(nullptr, serverId);
     EXPECT_EQ(first % 2000, second % 2000);  // the first free slot again
@@ -167,9 +168,9 @@ TEST_F(ServerSockTest, UnconsumedBytesStayAtTheFrontForTheNextCall)
     server.consume = RecordingSock::Consume::WholeFours;
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send("abcdef"));
+    ASSERT_TRUE(peer.SendBytes("abcdef"));
     ASSERT_TRUE(serverLog.WaitUntil([&](auto&) { return serverLog.Data(0) == "abcd"; }));
-    ASSERT_TRUE(peer.Send("gh"));
+    ASSERT_TRUE(peer.SendBytes("gh"));
     EXPECT_TRUE(serverLog.WaitUntil([&](auto&) { return serverLog.Data(0) == "abcdefgh"; }));
 }
 
@@ -178,7 +179,7 @@ TEST_F(ServerSockTest, AFullReceiveBufferEndsTheConnectionAsClosedByThePeer)
     server.consume = RecordingSock::Consume::None;
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send(std::string(RecordingSock::kReceiveBufferSize, 'z')));
+    ASSERT_TRUE(peer.SendBytes(std::string(RecordingSock::kReceiveBufferSize, 'z')));
     EXPECT_TRUE(peer.WaitClosed());
     const unsigned id = FirstId(serverLog, "accepted");
     ASSERT_TRUE(serverLog.WaitFor("closed", id));
@@ -196,7 +197,7 @@ TEST_F(ServerSockTest, ASendThatMakesNoProgressFailsAndClosesTheConnection)
     server.SetTimings(timings);
     RawPeer peer;  // never reads
     ASSERT_TRUE(peer.Connect(port));
-    ASSERT_TRUE(peer.Send("x"));
+    ASSERT_TRUE(peer.SendBytes("x"));
     const unsigned id = [&] {
         serverLog.WaitFor("opened", 0);
         return FirstId(serverLog, "opened");
@@ -218,7 +219,7 @@ TEST_F(ServerSockTest, APeerSilentAfterConnectingIsDroppedWithoutEvents)
     EXPECT_TRUE(silent.WaitClosed());
     RawPeer talking;
     ASSERT_TRUE(talking.Connect(port));
-    ASSERT_TRUE(talking.Send("hi"));
+    ASSERT_TRUE(talking.SendBytes("hi"));
     ASSERT_TRUE(serverLog.WaitFor("data", 0));
     const unsigned id = FirstId(serverLog, "data");
     EXPECT_EQ((Kinds{"listen-started", "accepted", "opened", "data"}), serverLog.Kinds(0));
@@ -229,8 +230,8 @@ TEST_F(ServerSockTest, ResetDuringTheFirstDataWaitReleasesTheAcceptedUserPointer
 {
     RawPeer silent;
     ASSERT_TRUE(silent.Connect(port));
-    // The connection thread must be waiting for the first data before the reset.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The reset must find the accepted connection, waiting for its first data.
+    ASSERT_TRUE(servertest::Eventually([&] { return server.ConnectionCount() == 1; }));
     server.ResetConnection(0);
     ASSERT_TRUE(serverLog.WaitFor("closed", 0));
     const unsigned id = FirstId(serverLog, "accepted");
@@ -275,7 +276,7 @@ TEST(ServerSockListen, StartsOnceStopsAndStartsAgainOnTheSamePort)
     EXPECT_EQ(port, server.GetListenPort());
     RawPeer again;
     ASSERT_TRUE(again.Connect(port));
-    ASSERT_TRUE(again.Send("x"));
+    ASSERT_TRUE(again.SendBytes("x"));
     EXPECT_TRUE(log.WaitFor("opened", 0));
 }
 

@@ -16,7 +16,7 @@
 
 #include "protocol/ksmp_socket_thread.h"
 #include "protocol/server_sock.h"
-#include "tests/protocol/server/raw_peer.h"
+#include "tests/support/wire_frames.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ TEST(KSMPSocketStress, MessagesProbesAndClosesCrossWithoutALostOrDoubleReport)
             std::mt19937 random(static_cast<unsigned>(w) + 5u);
             for (int i = 0; i < 80; ++i) {
                 Conn* conn = clientLedger.New();
-                const unsigned id = client->ConnectHost(servertest::Loopback(), port, conn);
+                const unsigned id = client->ConnectHost(nettest::Loopback(), port, conn);
                 if (id == 0) continue;
                 {
                     std::lock_guard<std::mutex> hold(conn->lock);

@@ -1,9 +1,9 @@
-// A scripted TCP peer for the client socket tests: a separate process on 127.0.0.1 that does
-// what its command line says, one step per argument after the first (the file it reports to,
-// line by line; the test reads it while the peer runs):
+// A scripted TCP peer for the client socket tests, over the raw test peer of tests/support: a
+// separate process on 127.0.0.1 that does what its command line says, one step per argument
+// after the first (the file it reports to, line by line; the test reads it while the peer runs):
 //   listen | listen-full      listen on a free port (full: a backlog that is already full, so
 //                             that connects are never answered); prints "PORT <n>"
-//   accept                    takes the next connection
+//   accept                    takes the next connection (earlier ones stay open)
 //   connect:<port>            connects instead of listening
 //   send:<hex>                sends the bytes
 //   big:<n>                   sends a message frame of n bytes 'q' (and the NUL)
@@ -16,22 +16,24 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "protocol/ksmp_frame.h"
-#include "tests/container/clientsocket/hex_text.h"
+#include "tests/support/raw_peer.h"
+#include "tests/support/wire_frames.h"
 
 namespace {
 
-SOCKET g_listener = INVALID_SOCKET;
-SOCKET g_connection = INVALID_SOCKET;
-std::vector<SOCKET> g_fillers;
+constexpr int kStepLimitMs = 60000;
+
+nettest::RawListener g_listener;
+std::unique_ptr<nettest::RawPeer> g_connection = std::make_unique<nettest::RawPeer>();
+// Earlier connections stay open until the peer ends: steps act on the latest one.
+std::vector<std::unique_ptr<nettest::RawPeer>> g_earlier;
+std::vector<std::unique_ptr<nettest::RawPeer>> g_fillers;
 HANDLE g_report = INVALID_HANDLE_VALUE;
 
 void Say(const std::string& line)
@@ -41,16 +43,6 @@ void Say(const std::string& line)
     WriteFile(g_report, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-std::string Unhex(const char* text)
-{
-    std::string out;
-    for (std::size_t i = 0; text[i] && text[i + 1]; i += 2) {
-        const char pair[3] = {text[i], text[i + 1], 0};
-        out += static_cast<char>(std::strtoul(pair, nullptr, 16));
-    }
-    return out;
-}
-
 std::uint32_t Fnv1a(const std::string& bytes)
 {
     std::uint32_t hash = 2166136261u;
@@ -58,51 +50,27 @@ std::uint32_t Fnv1a(const std::string& bytes)
     return hash;
 }
 
-sockaddr_in Loopback(unsigned short port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
-
 bool Listen(bool full)
 {
-    g_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a = Loopback(0);
-    if (bind(g_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
-    if (listen(g_listener, full ? 0 : 5) != 0) return false;
-    int size = sizeof a;
-    getsockname(g_listener, reinterpret_cast<sockaddr*>(&a), &size);
+    if (!g_listener.Listen(0, full ? 0 : 5)) return false;
     if (full) {
         // Fill the accept queue; later connects get no answer.
         for (int i = 0; i < 4; ++i) {
-            SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-            u_long nonBlocking = 1;
-            ioctlsocket(s, FIONBIO, &nonBlocking);
-            connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            g_fillers.push_back(s);
+            auto filler = std::make_unique<nettest::RawPeer>(ksmp::net::OpenTcp());
+            ksmp::net::ConnectStart(filler->Handle(), nettest::Loopback(), g_listener.Port());
+            g_fillers.push_back(std::move(filler));
             Sleep(100);
         }
     }
-    Say("PORT " + std::to_string(ntohs(a.sin_port)));
+    Say("PORT " + std::to_string(g_listener.Port()));
     return true;
 }
 
+// Exactly n bytes, or what came before the stream ended (ended is then set).
 std::string Receive(std::size_t wanted, bool& ended)
 {
-    std::string got;
-    char chunk[65536];
-    ended = false;
-    while (got.size() < wanted) {
-        const int n = recv(g_connection, chunk, static_cast<int>(std::min<std::size_t>(sizeof chunk, wanted - got.size())), 0);
-        if (n <= 0) {
-            ended = true;
-            break;
-        }
-        got.append(chunk, static_cast<std::size_t>(n));
-    }
+    const std::string got = g_connection->Read(wanted, kStepLimitMs);
+    ended = got.size() < wanted;
     return got;
 }
 
@@ -115,8 +83,7 @@ int main(int argc, char** argv)
         Sleep(60000);
         ExitProcess(3);
     }, nullptr, 0, nullptr);
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
+    ksmp::net::Startup();
     if (argc < 2) return 2;
     g_report = CreateFileA(argv[1], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -128,41 +95,37 @@ int main(int argc, char** argv)
         if (verb == "listen" || verb == "listen-full") {
             if (!Listen(verb == "listen-full")) return 2;
         } else if (verb == "accept") {
-            g_connection = accept(g_listener, nullptr, nullptr);
+            g_earlier.push_back(std::move(g_connection));
+            g_connection = std::make_unique<nettest::RawPeer>(g_listener.Accept(kStepLimitMs));
         } else if (verb == "connect") {
-            g_connection = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-            sockaddr_in a = Loopback(static_cast<unsigned short>(std::atoi(arg)));
-            Say(connect(g_connection, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? "CONNECTED" : "REFUSED");
+            g_earlier.push_back(std::move(g_connection));
+            g_connection = std::make_unique<nettest::RawPeer>();
+            Say(g_connection->Connect(static_cast<std::uint16_t>(std::atoi(arg))) ? "CONNECTED" : "REFUSED");
         } else if (verb == "send") {
-            const std::string bytes = Unhex(arg);
-            send(g_connection, bytes.data(), static_cast<int>(bytes.size()), 0);
+            g_connection->SendBytes(nettest::Unhex(arg));
         } else if (verb == "big") {
             // A message frame of n bytes 'q' and the NUL, too long for a command line in hex.
-            std::string text(static_cast<std::size_t>(std::atoi(arg)), 'q');
-            text += '\0';
-            std::string wire;
-            ksmp::AppendFrame(wire, ksmp::kKindData, ksmp::kSubKindMessage, text.data(), text.size());
-            send(g_connection, wire.data(), static_cast<int>(wire.size()), 0);
+            g_connection->SendBytes(nettest::MessageFrame(std::string(static_cast<std::size_t>(std::atoi(arg)), 'q')));
         } else if (verb == "sleep") {
             Sleep(static_cast<DWORD>(std::atoi(arg)));
         } else if (verb == "recv") {
             bool ended = false;
             const std::string got = Receive(static_cast<std::size_t>(std::atoi(arg)), ended);
-            Say((ended ? "EOF " : "RECV ") + Hex(got));
+            Say((ended ? "EOF " : "RECV ") + nettest::Hex(got));
         } else if (verb == "sum") {
             bool ended = false;
             const std::string got = Receive(static_cast<std::size_t>(std::atoll(arg)), ended);
             Say("SUM " + std::to_string(got.size()) + " " + std::to_string(Fnv1a(got)));
         } else if (verb == "drain") {
-            bool ended = false;
-            Say("EOF " + Hex(Receive(static_cast<std::size_t>(-1), ended)));
+            g_connection->WaitClosed(kStepLimitMs);
+            Say("EOF " + nettest::Hex(g_connection->Read(std::string::npos, 0)));
         } else if (verb == "close") {
-            shutdown(g_connection, SD_SEND);
-            closesocket(g_connection);
+            g_connection->Close();
         } else if (verb == "reset") {
             linger hard{1, 0};
-            setsockopt(g_connection, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
-            closesocket(g_connection);
+            setsockopt(static_cast<SOCKET>(g_connection->Handle()), SOL_SOCKET, SO_LINGER,
+                       reinterpret_cast<const char*>(&hard), sizeof hard);
+            g_connection->Close();
         } else if (verb == "wait") {
             Sleep(INFINITE);
         }
