@@ -12,6 +12,7 @@ namespace {
 class Row {
 public:
     Row(const CKSMPParser& answer, int index) : m_answer(answer), m_prefix("al" + std::to_string(index) + "_") {}
+    bool Present() const { return m_answer.HasField(m_prefix + "g"); }
     int Int(const char* name) const { return m_answer.GetInt(m_prefix + name); }
     std::string Text(const char* name) const
     {
@@ -30,11 +31,13 @@ private:
 bool LoadServerList(const CKSMPParser& answer, CAutoLoginStore& store, std::vector<LoadProblem>& problems)
 {
     store.Clear();
-    // Each row has fields of its own, so a count beyond the fields names rows that are not there.
+    // Each row has fields of its own, so a count beyond the fields names rows that are not there;
+    // a row without its "g" field is no row.
     const int count = std::clamp<long long>(answer.GetInt("retcnt"), 0, static_cast<long long>(answer.FieldCount()));
     int last = 0;
     for (int i = 0; i < count; ++i) {
         const Row row(answer, i);
+        if (!row.Present()) continue;
         last = std::max(last, row.Int("t"));
         if (row.Int("g") != 0) continue;
         const std::string name = row.Text("url");
@@ -47,7 +50,7 @@ bool LoadServerList(const CKSMPParser& answer, CAutoLoginStore& store, std::vect
     for (int i = 0; i < count; ++i) {
         const Row row(answer, i);
         const int gSeq = row.Int("g");
-        if (gSeq == 0) continue;
+        if (!row.Present() || gSeq == 0) continue;
         const std::string url = row.Text("url");
         const AutoLoginGroup* group = store.FindGroupBySeq(gSeq);
         const std::string groupName = group ? group->name : std::string();

@@ -16,7 +16,8 @@ struct LoadProblem {
 
 // Empties the store and loads the answer. False when a group name came twice: the load stops
 // there, with only the groups before it loaded, and the list is not to be passed on. Rows are
-// read up to "retcnt", at most one row per field of the answer.
+// read up to "retcnt", at most one row per field of the answer; a row without
+// its "g" field is skipped.
 bool LoadServerList(const CKSMPParser& answer, CAutoLoginStore& store, std::vector<LoadProblem>& problems);
 
 }  // namespace autologin

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
-#include "common/data_encoding.h"
+#include "autologin/wire_password.h"
 #include "protocol/ksmp_parser.h"
 #include "service/ksmp_server.h"
 #include "service/login_password.h"
@@ -47,21 +48,20 @@ TEST(ParseDecimal, OnlyPlainNumbersInRange)
     EXPECT_EQ(svc::UndoubleQuotes("a''b'c''''"), "a'b'c''");
 }
 
-// The client's reading of "pwd": Base64, then its transform over all but the last byte.
-std::string ClientReads(const std::string& pwd)
-{
-    const std::optional<std::string> bytes = kcommon::DecodeBase64(pwd);
-    if (!bytes || bytes->empty()) return {};
-    std::string plain = *bytes;
-    kcommon::DecodeData(reinterpret_cast<unsigned char*>(plain.data()), plain.size() - 1);
-    plain.resize(strnlen(plain.c_str(), plain.size() - 1));
-    return plain;
-}
-
+// What the service stores for a login is what the component sends, and the component's own
+// receiving steps give the password back: every length from 1 to 64, any non-zero bytes.
 TEST(LoginPassword, TheClientReadsBackWhatWasStored)
 {
-    for (const std::string plain : {"a", "demo-pass", "\xBA\xF1\xB9\xD0\xB9\xF8\xC8\xA3", "with space&=:", "0123456789abcdefghij"})
-        EXPECT_EQ(ClientReads(svc::EncodeLoginPassword(plain)), plain);
+    std::mt19937 random(5);
+    for (std::size_t length = 1; length <= 64; ++length) {
+        std::string plain(length, 'x');
+        for (char& c : plain) c = static_cast<char>(1 + random() % 255);
+        const std::string stored = svc::EncodeLoginPassword(plain);
+        EXPECT_EQ(stored, autologin::EncodeWirePassword(plain));
+        EXPECT_EQ(autologin::DecodeWirePassword(stored), plain);
+    }
+    for (const std::string plain : {"demo1234", "\xBA\xF1\xB9\xD0\xB9\xF8\xC8\xA3", "with space&=:"})
+        EXPECT_EQ(autologin::DecodeWirePassword(svc::EncodeLoginPassword(plain)), plain);
     EXPECT_EQ(svc::EncodeLoginPassword(""), "");
 }
 
