@@ -28,6 +28,8 @@ public:
     const CAutoLoginStore& Store() const { return m_store; }
     const autologin::ServerSession& Session() const { return m_session; }
     IKSMPSocketWnd& Socket() { return *m_socket; }
+    // Connections opened for requests and not yet reported closed.
+    int OpenConnections() const { return m_openConnections; }
     // The Favorites folder the import walks; by default the shell's, found at each import.
     void SetFavoritesFolder(const std::string& path) { m_favoritesFolder = path; }
 
@@ -51,5 +53,6 @@ private:
     CKSMPParser m_upload;  // the favourites upload, emptied at each import and at its answer
     int m_uploadCount = 0;
     bool m_inLinksFolder = false;
+    int m_openConnections = 0;
     std::unique_ptr<CAutoLoginSocket> m_socket;
 };

@@ -104,7 +104,9 @@ void CAutoLoginDataMgr::InitManager()
 bool CAutoLoginDataMgr::Send(CKSMPParser& request)
 {
     if (!m_socket || m_session.host.empty()) return false;
-    return m_socket->ConnectAndSendSocket(m_session.host.c_str(), m_session.port, &request, 0, nullptr) != 0;
+    if (m_socket->ConnectAndSendSocket(m_session.host.c_str(), m_session.port, &request, 0, nullptr) == 0) return false;
+    ++m_openConnections;
+    return true;
 }
 
 void CAutoLoginDataMgr::CloseAnswering(const CKSMPParser& answer)
@@ -148,6 +150,7 @@ void CAutoLoginDataMgr::OnUploadAnswer(CKSMPParser& answer)
 
 void CAutoLoginDataMgr::OnSocketClosed(const CKSMPParser& event)
 {
+    --m_openConnections;
     const int type = event.GetInt("CloseType");
     if (type != kCloseConnectFailed && type != kCloseByError) return;
     ShowError("네트워크에 장애가 발생했습니다.\n네트워크 환경을 점검해 주십시요.", "네트워크 장애");
