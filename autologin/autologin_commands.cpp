@@ -66,7 +66,7 @@ int GroupEntries(const CAutoLoginStore& store, CKSMPParser& message)
 
 int Lookup(const CAutoLoginStore& store, CKSMPParser& message, bool byDomain)
 {
-    const std::string key = message.GetString(byDomain ? "domain" : "url");
+    const std::string_view key = message.GetString(byDomain ? "domain" : "url");
     if (key.empty()) return alcode::kEmptyField;
     const AutoLoginGroup* group = nullptr;
     const AutoLoginEntry* entry = byDomain ? store.FindByDomain(key, &group) : store.FindByUrl(key, &group);

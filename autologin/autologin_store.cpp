@@ -5,7 +5,7 @@ void CAutoLoginStore::Clear()
 {
     m_groups.clear();
     m_groupBySeq.clear();
-    m_groupOfUrl.clear();
+    m_byUrl.clear();
     m_byDomain.clear();
     m_lastSeq = 0;
 }
@@ -34,7 +34,7 @@ int CAutoLoginStore::RenameGroup(const std::string& oldName, const std::string& 
     node.key() = newName;
     node.mapped().name = newName;
     AutoLoginGroup& group = m_groups.insert(std::move(node)).position->second;
-    for (const auto& [url, entry] : group.entries) IndexEntry(group, entry);
+    for (auto& [url, entry] : group.entries) IndexEntry(group, entry);
     auto bySeq = m_groupBySeq.find(group.seq);
     if (bySeq != m_groupBySeq.end() && bySeq->second == oldName) bySeq->second = newName;
     if (seqOut) *seqOut = group.seq;
@@ -67,7 +67,7 @@ int CAutoLoginStore::AddEntry(const std::string& groupName, const std::string& u
         if (it != m_groups.end()) group = &it->second;
     }
     if (!group) return alcode::kNoSuchGroup;
-    if (m_groupOfUrl.count(url)) return alcode::kAlreadyPresent;
+    if (m_byUrl.count(url)) return alcode::kAlreadyPresent;
     if (seq <= 0) seq = NextSeq();
     AutoLoginEntry& entry = group->entries[url];
     entry.seq = seq;
@@ -93,7 +93,7 @@ int CAutoLoginStore::ModifyEntry(const std::string& url, const std::string& newU
     // Everything is checked before anything changes, so that a refusal leaves the entry as the
     // server has it. A new URL that is present anywhere, the entry's own included, is refused.
     const bool rekey = !newUrl.empty();
-    if (rekey && m_groupOfUrl.count(newUrl)) return alcode::kAlreadyPresent;
+    if (rekey && m_byUrl.count(newUrl)) return alcode::kAlreadyPresent;
     AutoLoginGroup* target = group;
     if (moveGroup) {
         auto it = m_groups.find(newGroupName);
@@ -144,43 +144,42 @@ const AutoLoginGroup* CAutoLoginStore::FindGroupBySeq(int seq) const
     return it == m_groupBySeq.end() ? nullptr : FindGroup(it->second);
 }
 
-const AutoLoginEntry* CAutoLoginStore::FindByUrl(const std::string& url, const AutoLoginGroup** group) const
+const AutoLoginEntry* CAutoLoginStore::FindByUrl(std::string_view url, const AutoLoginGroup** group) const
 {
-    auto it = m_groupOfUrl.find(url);
-    if (it == m_groupOfUrl.end()) return nullptr;
-    const AutoLoginGroup& g = m_groups.at(it->second);
-    if (group) *group = &g;
-    return &g.entries.at(url);
+    auto it = m_byUrl.find(url);
+    if (it == m_byUrl.end()) return nullptr;
+    if (group) *group = it->second.group;
+    return it->second.entry;
 }
 
-const AutoLoginEntry* CAutoLoginStore::FindByDomain(const std::string& domain, const AutoLoginGroup** group) const
+const AutoLoginEntry* CAutoLoginStore::FindByDomain(std::string_view domain, const AutoLoginGroup** group) const
 {
     auto it = m_byDomain.find(domain);
     if (it == m_byDomain.end() || it->second.empty()) return nullptr;
-    const auto& [groupName, url] = *it->second.begin();
-    const AutoLoginGroup& g = m_groups.at(groupName);
-    if (group) *group = &g;
-    return &g.entries.at(url);
+    const Place& first = it->second.begin()->second;
+    if (group) *group = first.group;
+    return first.entry;
 }
 
 AutoLoginEntry* CAutoLoginStore::FindMutable(const std::string& url, AutoLoginGroup** group)
 {
-    auto it = m_groupOfUrl.find(url);
-    if (it == m_groupOfUrl.end()) return nullptr;
-    AutoLoginGroup& g = m_groups.at(it->second);
-    *group = &g;
-    return &g.entries.at(url);
+    auto it = m_byUrl.find(url);
+    if (it == m_byUrl.end()) return nullptr;
+    *group = it->second.group;
+    return it->second.entry;
 }
 
-void CAutoLoginStore::IndexEntry(const AutoLoginGroup& group, const AutoLoginEntry& entry)
+void CAutoLoginStore::IndexEntry(AutoLoginGroup& group, AutoLoginEntry& entry)
 {
-    m_groupOfUrl[entry.url] = group.name;
-    m_byDomain[entry.domain].emplace(group.name, entry.url);
+    m_byUrl[entry.url] = {&group, &entry};
+    auto domain = m_byDomain.find(entry.domain);
+    if (domain == m_byDomain.end()) domain = m_byDomain.emplace(entry.domain, DomainEntries()).first;
+    domain->second[{group.name, entry.url}] = {&group, &entry};
 }
 
 void CAutoLoginStore::UnindexEntry(const AutoLoginGroup& group, const AutoLoginEntry& entry)
 {
-    m_groupOfUrl.erase(entry.url);
+    m_byUrl.erase(entry.url);
     auto it = m_byDomain.find(entry.domain);
     if (it == m_byDomain.end()) return;
     it->second.erase({group.name, entry.url});
@@ -189,14 +188,14 @@ void CAutoLoginStore::UnindexEntry(const AutoLoginGroup& group, const AutoLoginE
 
 void CAutoLoginStore::ShareLogin(const AutoLoginEntry& from, std::vector<std::string>* sharedOut)
 {
-    for (const auto& [groupName, url] : m_byDomain.at(from.domain)) {
-        if (url == from.url) continue;
-        AutoLoginEntry& other = m_groups.at(groupName).entries.at(url);
+    for (auto& [key, place] : m_byDomain.find(from.domain)->second) {
+        if (place.entry == &from) continue;
+        AutoLoginEntry& other = *place.entry;
         if (other.userid == from.userid && other.passwd == from.passwd && other.is_security == from.is_security)
             continue;
         other.userid = from.userid;
         other.passwd = from.passwd;
         other.is_security = from.is_security;
-        if (sharedOut) sharedOut->push_back(url);
+        if (sharedOut) sharedOut->push_back(other.url);
     }
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -71,24 +71,38 @@ public:
     const AutoLoginGroup* FindGroup(const std::string& name) const;
     const AutoLoginGroup* FindGroupBySeq(int seq) const;
     // The entry of that URL and its group, or null.
-    const AutoLoginEntry* FindByUrl(const std::string& url, const AutoLoginGroup** group = nullptr) const;
+    const AutoLoginEntry* FindByUrl(std::string_view url, const AutoLoginGroup** group = nullptr) const;
     // The first entry of the domain in map order (groups, then entries), or null.
-    const AutoLoginEntry* FindByDomain(const std::string& domain, const AutoLoginGroup** group = nullptr) const;
+    const AutoLoginEntry* FindByDomain(std::string_view domain, const AutoLoginGroup** group = nullptr) const;
 
     const std::map<std::string, AutoLoginGroup>& Groups() const { return m_groups; }
     int LastSeq() const { return m_lastSeq; }
     void SetLastSeq(int seq) { m_lastSeq = seq; }
 
 private:
+    // Where an entry lives. Map nodes keep their place while they exist, re-keying included.
+    struct Place {
+        AutoLoginGroup* group;
+        AutoLoginEntry* entry;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    template <class Value>
+    using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+    // A domain's entries in map order: by group name, then by URL.
+    using DomainEntries = std::map<std::pair<std::string, std::string>, Place>;
+
     int NextSeq();
     AutoLoginEntry* FindMutable(const std::string& url, AutoLoginGroup** group);
-    void IndexEntry(const AutoLoginGroup& group, const AutoLoginEntry& entry);
+    void IndexEntry(AutoLoginGroup& group, AutoLoginEntry& entry);
     void UnindexEntry(const AutoLoginGroup& group, const AutoLoginEntry& entry);
     void ShareLogin(const AutoLoginEntry& from, std::vector<std::string>* sharedOut);
 
     std::map<std::string, AutoLoginGroup> m_groups;
     std::unordered_map<int, std::string> m_groupBySeq;  // first group registered with each seq
-    std::unordered_map<std::string, std::string> m_groupOfUrl;
-    std::unordered_map<std::string, std::set<std::pair<std::string, std::string>>> m_byDomain;  // (group, url)
+    TextMap<Place> m_byUrl;
+    TextMap<DomainEntries> m_byDomain;
     int m_lastSeq = 0;
 };
