@@ -6,6 +6,7 @@
 
 #include "common/data_encoding.h"
 #include "common/store_text.h"
+#include "tests/container/clientsocket/hex_text.h"
 
 namespace {
 
@@ -48,17 +49,6 @@ TEST(StoreText, RefusesDamagedText)
 
 // Known answers of the transforms: a change of seed, key or rule breaks these, as it would break
 // every password already stored or sent.
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
 std::string Encoded(std::string bytes)
 {
     kcommon::EncodeData(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
@@ -71,11 +61,11 @@ TEST(Transforms, PlainPairKnownAnswers)
         std::string plain;
         const char* encoded;
     } known[] = {
-        {std::string("demo1234", 9), "20208d10d2bee33400"},
-        {std::string("ab cdef", 8), "1d1d400406f16600"},
+        {std::string("demo1234", 9), "20208D10D2BEE33400"},
+        {std::string("ab cdef", 8), "1D1D400406F16600"},
         {std::string("a", 2), "6100"},
         // Zero bytes stay zero, a byte before a zero stays as it is, the last byte is transformed.
-        {std::string("\0\x01\xFF\0\x07\x08", 6), "00bbff00a894"},
+        {std::string("\0\x01\xFF\0\x07\x08", 6), "00BBFF00A894"},
     };
     for (const auto& k : known) {
         const std::string encoded = Encoded(k.plain);
