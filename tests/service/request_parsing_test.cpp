@@ -51,8 +51,9 @@ TEST(ParseDecimal, OnlyPlainNumbersInRange)
 // component sends, so the component's receiving steps give the password back.
 TEST(LoginPassword, TheClientReadsBackWhatWasStored)
 {
-    for (const std::string plain : {"naver-pass", "demo1234", "a", "\xBA\xF1\xB9\xD0\xB9\xF8\xC8\xA3", "with space&=:",
-                                    std::string(64, '\xFF')})
+    const std::vector<std::string> passwords = {"naver-pass", "demo1234", "a", "\xBA\xF1\xB9\xD0\xB9\xF8\xC8\xA3",
+                                                "with space&=:", std::string(64, '\xFF')};
+    for (const std::string& plain : passwords)
         EXPECT_EQ(autologin::DecodeWirePassword(svc::EncodeLoginPassword(plain)), plain);
     EXPECT_EQ(svc::EncodeLoginPassword(""), "");
 }
