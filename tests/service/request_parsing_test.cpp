@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "autologin/wire_password.h"
 #include "protocol/ksmp_parser.h"
