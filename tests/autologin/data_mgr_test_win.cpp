@@ -2,6 +2,7 @@
 // server's copy, and broken connections.
 #include <gtest/gtest.h>
 
+#include "protocol/ksmp_socket_handler.h"
 #include "tests/autologin/data_mgr_fixture_win.h"
 
 namespace altest {
@@ -37,6 +38,11 @@ TEST_F(DataMgrTest, LoadsTheMembersList)
     EXPECT_EQ(lsin->shown, (std::vector<std::string>{"즐겨찾기 정보 요청중...", "즐겨찾기 정보 수신중..."}));
     EXPECT_EQ(lsin->resets, 0);
     EXPECT_EQ(Captions(), "");
+    // The answered connection was closed through the socket id table and has left it.
+    void* table = nullptr;
+    CKSMPSocketHandler::GetObjectInfo(table);
+    for (const auto& [id, wnd] : *static_cast<std::map<std::uint16_t, IKSMPSocketWnd*>*>(table))
+        EXPECT_NE(wnd, &mgr->Socket()) << id;
 }
 
 // Each change goes to the server on a connection of its own; a reload then gives back exactly
