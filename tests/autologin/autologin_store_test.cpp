@@ -180,7 +180,7 @@ TEST(WirePassword, EveryNonZeroPasswordComesBack)
         EXPECT_EQ(autologin::EncodeWirePassword(k.plain), k.wire);
         EXPECT_EQ(autologin::DecodeWirePassword(k.wire), k.plain);
     }
-    for (const char* bad : {"", "*", "Zg="}) EXPECT_EQ(autologin::DecodeWirePassword(bad), "") << bad;
+    for (const char* bad : {"", "*", "Zg=", "AAA="}) EXPECT_EQ(autologin::DecodeWirePassword(bad), "") << bad;
 }
 
 }  // namespace
