@@ -39,8 +39,7 @@ int main(int argc, char** argv)
     // A domain near the end of the walk, and one that is not there.
     const std::string lastDomain = "www.site" + std::to_string(entries / 2 - 1) + ".example.com";
     const std::string lastUrl = "http://" + lastDomain + "/login/page" + std::to_string(entries - 1) + "?return=/home";
-    // The walk takes milliseconds: one round of one batch is enough for it.
-    const double walkNs = bench::NanosPerCall({0, 1}, [&] { bench::Keep(WalkForDomain(store, lastDomain)); });
+    const double walkNs = bench::NanosPerLongCall(options, [&] { bench::Keep(WalkForDomain(store, lastDomain)); });
     bench::Report("walk in map order for a domain", walkNs, "reference");
 
     CKSMPParser byDomain("KELVARA_COMP", "ATLN_DATA_MGR", "get_info_by_domain");
@@ -60,15 +59,14 @@ int main(int argc, char** argv)
     const double storeNs = bench::NanosPerCall(options, [&] { bench::Keep(store.FindByDomain(lastDomain)); });
     bench::Report("store lookup by domain alone", storeNs);
 
-    // The list load natively: the text of 10,000 rows parsed and loaded. One batch per round.
+    // The list load natively: the text of 10,000 rows parsed and loaded.
     const std::string text = albench::SampleList(100, 10000).GetPacketText();
-    const bench::Options once{0, options.rounds};
-    const double parseNs = bench::NanosPerCall(once, [&] {
+    const double parseNs = bench::NanosPerLongCall(options, [&] {
         CKSMPParser answer;
         bench::Keep(answer.SetPacketData(text.data(), text.size()));
     });
     bench::Report("parse 10,000 rows", parseNs);
-    const double loadNs = bench::NanosPerCall(once, [&] {
+    const double loadNs = bench::NanosPerLongCall(options, [&] {
         CKSMPParser answer;
         answer.SetPacketData(text.data(), text.size());
         CAutoLoginStore loaded;

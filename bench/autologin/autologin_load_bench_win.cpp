@@ -4,7 +4,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "autologin/autologin_data_mgr.h"
 #include "autologin/server_list.h"
 #include "bench/autologin/server_list_sample.h"
+#include "bench/bench_harness.h"
 #include "container/clientsocket/ksmp_socket_wnd.h"
 #include "container/clientsocket/received_message.h"
 
@@ -86,17 +86,14 @@ int main(int argc, char** argv)
     const CKSMPParser list = albench::SampleList(100, 10000);
     const std::string text = list.GetPacketText();
 
-    using Clock = std::chrono::steady_clock;
-    double parseBest = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
+    const bench::Options options{0, rounds};
+    const double parseBest = bench::NanosPerLongCall(options, [&] {
         CKSMPParser answer;
         answer.SetPacketData(text.data(), text.size());
         CAutoLoginStore store;
         std::vector<autologin::LoadProblem> problems;
-        autologin::LoadServerList(answer, store, problems);
-        parseBest = std::min(parseBest, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
-    }
+        bench::Keep(autologin::LoadServerList(answer, store, problems));
+    });
 
     ListServer server(list);
     std::uint16_t port = 0;
@@ -106,16 +103,15 @@ int main(int argc, char** argv)
     Component component;
     CAutoLoginDataMgr manager;
     if (!manager.CreateManager()) return 1;
-    double loadBest = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
+    bool arrived = true;
+    const double loadBest = bench::NanosPerLongCall(options, [&] {
         CKSMPParser init("KELVARA_COMP", "ATLN_DATA_MGR", "init_mgr");
         component.Execute(&init, 1);
-        if (!PumpUntil(component, round + 1, 30000)) {
-            std::printf("the list did not arrive\n");
-            return 1;
-        }
-        loadBest = std::min(loadBest, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+        arrived = PumpUntil(component, component.lists + 1, 30000) && arrived;
+    });
+    if (!arrived) {
+        std::printf("the list did not arrive\n");
+        return 1;
     }
     std::printf("list of 10,000 rows: %zu bytes, %zu groups loaded\n", text.size(), manager.Store().Groups().size());
     std::printf("wine_parse_load_ns %.0f\n", parseBest);
