@@ -49,6 +49,20 @@ double NanosPerCall(const Options& options, Body&& body)
     return best;
 }
 
+// For bodies that take milliseconds: one call per round, the best round.
+template <class Body>
+double NanosPerLongCall(const Options& options, Body&& body)
+{
+    using Clock = std::chrono::steady_clock;
+    double best = 1e300;
+    for (int round = 0; round < options.rounds; ++round) {
+        const auto start = Clock::now();
+        body();
+        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+    }
+    return best;
+}
+
 inline void Report(const std::string& name, double nanos, const std::string& note = {})
 {
     std::printf("%-44s %12.1f ns%s%s\n", name.c_str(), nanos, note.empty() ? "" : "   ", note.c_str());

@@ -6,6 +6,7 @@
 
 #include "common/data_encoding.h"
 #include "common/store_text.h"
+#include "tests/container/clientsocket/hex_text.h"
 
 namespace {
 
@@ -46,26 +47,74 @@ TEST(StoreText, RefusesDamagedText)
     EXPECT_FALSE(data.Parse(std::string(kcommon::kMaxStoreBytes + 1, ';')));
 }
 
-// Protection of a password as the option manager stores it: the password, a NUL and four filler
-// bytes, keyed transform, plain transform, Base64; and back.
-TEST(Transforms, RoundTripEveryPasswordLength)
+// Known answers of the transforms: a change of seed, key or rule breaks these, as it would break
+// every password already stored or sent.
+std::string Encoded(std::string bytes)
+{
+    kcommon::EncodeData(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    return bytes;
+}
+
+TEST(Transforms, PlainPairKnownAnswers)
+{
+    const struct {
+        std::string plain;
+        const char* encoded;
+    } known[] = {
+        {std::string("demo1234", 9), "20208D10D2BEE33400"},
+        {std::string("ab cdef", 8), "1D1D400406F16600"},
+        {std::string("a", 2), "6100"},
+        // Zero bytes stay zero, a byte before a zero stays as it is, the last byte is transformed.
+        {std::string("\0\x01\xFF\0\x07\x08", 6), "00BBFF00A894"},
+    };
+    for (const auto& k : known) {
+        const std::string encoded = Encoded(k.plain);
+        EXPECT_EQ(Hex(encoded), k.encoded) << Hex(k.plain);
+        std::string back = encoded;
+        kcommon::DecodeData(reinterpret_cast<unsigned char*>(back.data()), back.size());
+        EXPECT_EQ(back, k.plain);
+    }
+}
+
+// The option manager's stored form of a password: the password, a NUL and four filler bytes,
+// keyed transform, plain transform, Base64.
+TEST(Transforms, StoredOptionPasswordKnownAnswers)
+{
+    const struct {
+        std::string password;
+        const char* stored;
+    } known[] = {{"demo1234", "d7oLRc2u/QeQQ5m5xw=="}, {"", "m1WnbL4="}};
+    for (const auto& k : known) {
+        std::string buffer = k.password + std::string(5, '\0');
+        auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
+        kcommon::EncodeData("3735928559", bytes, buffer.size());
+        kcommon::EncodeData(bytes, buffer.size());
+        EXPECT_EQ(kcommon::EncodeBase64(bytes, buffer.size()), k.stored);
+        std::optional<std::string> back = kcommon::DecodeBase64(k.stored);
+        ASSERT_TRUE(back);
+        auto* backBytes = reinterpret_cast<unsigned char*>(back->data());
+        kcommon::DecodeData(backBytes, back->size());
+        kcommon::DecodeData("3735928559", backBytes, back->size());
+        EXPECT_EQ(*back, k.password + std::string(5, '\0'));
+    }
+}
+
+// Each decode undoes its encode for any bytes, zeros included, and any length.
+TEST(Transforms, EachPairUndoesItselfForAnyBytes)
 {
     std::mt19937 random(7);
-    for (std::size_t length = 0; length <= 64; ++length) {
+    for (std::size_t length = 0; length <= 70; ++length) {
         for (int round = 0; round < 8; ++round) {
-            std::string password(length, '\0');
-            for (char& c : password) c = static_cast<char>(random() & 0xFF);
-            std::string buffer = password + std::string(5, '\0');
-            auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
-            kcommon::EncodeData("3735928559", bytes, buffer.size());
-            kcommon::EncodeData(bytes, buffer.size());
-            const std::string text = kcommon::EncodeBase64(bytes, buffer.size());
-            std::optional<std::string> back = kcommon::DecodeBase64(text);
-            ASSERT_TRUE(back);
-            auto* backBytes = reinterpret_cast<unsigned char*>(back->data());
-            kcommon::DecodeData(backBytes, back->size());
-            kcommon::DecodeData("3735928559", backBytes, back->size());
-            ASSERT_EQ(*back, password + std::string(5, '\0')) << length;
+            std::string original(length, '\0');
+            for (char& c : original) c = static_cast<char>(random() % 3 == 0 ? 0 : random() & 0xFF);
+            std::string data = original;
+            auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+            kcommon::EncodeData(bytes, data.size());
+            kcommon::DecodeData(bytes, data.size());
+            ASSERT_EQ(data, original) << Hex(original);
+            kcommon::EncodeData("3735928559", bytes, data.size());
+            kcommon::DecodeData("3735928559", bytes, data.size());
+            ASSERT_EQ(data, original) << Hex(original);
         }
     }
 }

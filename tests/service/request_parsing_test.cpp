@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
-#include "common/data_encoding.h"
+#include "autologin/wire_password.h"
 #include "protocol/ksmp_parser.h"
 #include "service/ksmp_server.h"
 #include "service/login_password.h"
@@ -47,21 +49,14 @@ TEST(ParseDecimal, OnlyPlainNumbersInRange)
     EXPECT_EQ(svc::UndoubleQuotes("a''b'c''''"), "a'b'c''");
 }
 
-// The client's reading of "pwd": Base64, then its transform over all but the last byte.
-std::string ClientReads(const std::string& pwd)
-{
-    const std::optional<std::string> bytes = kcommon::DecodeBase64(pwd);
-    if (!bytes || bytes->empty()) return {};
-    std::string plain = *bytes;
-    kcommon::DecodeData(reinterpret_cast<unsigned char*>(plain.data()), plain.size() - 1);
-    plain.resize(strnlen(plain.c_str(), plain.size() - 1));
-    return plain;
-}
-
+// What the service stores for a login (the administration command, the demo set-up) is what the
+// component sends, so the component's receiving steps give the password back.
 TEST(LoginPassword, TheClientReadsBackWhatWasStored)
 {
-    for (const std::string plain : {"a", "demo-pass", "\xBA\xF1\xB9\xD0\xB9\xF8\xC8\xA3", "with space&=:", "0123456789abcdefghij"})
-        EXPECT_EQ(ClientReads(svc::EncodeLoginPassword(plain)), plain);
+    const std::vector<std::string> passwords = {"naver-pass", "demo1234", "a", "\xBA\xF1\xB9\xD0\xB9\xF8\xC8\xA3",
+                                                "with space&=:", std::string(64, '\xFF')};
+    for (const std::string& plain : passwords)
+        EXPECT_EQ(autologin::DecodeWirePassword(svc::EncodeLoginPassword(plain)), plain);
     EXPECT_EQ(svc::EncodeLoginPassword(""), "");
 }
 
