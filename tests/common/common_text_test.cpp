@@ -6,9 +6,11 @@
 
 #include "common/data_encoding.h"
 #include "common/store_text.h"
-#include "tests/container/clientsocket/hex_text.h"
+#include "tests/support/wire_frames.h"
 
 namespace {
+
+using nettest::Hex;
 
 TEST(StoreText, RoundTripsAwkwardNamesAndValues)
 {
