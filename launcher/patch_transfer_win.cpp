@@ -74,6 +74,7 @@ int PatchClient(const PatchServer& server, const LauncherFolders& folders, Trans
     for (int i = 1; i <= list.Count(); ++i) {
         std::string remote, target;
         if (int code = list.NextEntry(folders.install, remote, target)) return code;
+        view.ShowProgress(0, 0);  // the bar of the file before is not this file's
         view.SetStatus(fw::Format(kTextPatching, i, list.Count()));
         const std::string local = folders.download + "\\" + remote;
         if (int code = ftp.Fetch(remote, local, view, nullptr)) return PatchFileCode(code);
