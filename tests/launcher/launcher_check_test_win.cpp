@@ -66,7 +66,7 @@ TEST_F(Check, FullClientDownload)
         std::string arguments;
         ASSERT_TRUE(WaitForFile(install.ProbeOutput(), arguments));
         EXPECT_EQ(arguments, "");  // the setup program runs without arguments
-        EXPECT_EQ(FileText(install.Download() + "\\Setup.EXE"), setupBytes);
+        EXPECT_TRUE(FileText(install.Download() + "\\Setup.EXE") == setupBytes);
     }
     {
         SCOPED_TRACE("launcher update");
@@ -79,7 +79,7 @@ TEST_F(Check, FullClientDownload)
         std::string arguments;
         ASSERT_TRUE(WaitForFile(install.ProbeOutput(), arguments));
         EXPECT_EQ(arguments, LauncherProcess::kStartLine);
-        EXPECT_EQ(FileText(install.Download() + "\\Kelvara.exe"), BinaryBytes(300000, 7));
+        EXPECT_TRUE(FileText(install.Download() + "\\Kelvara.exe") == BinaryBytes(300000, 7));
         EXPECT_EQ(InstalledVersion(), "<none>");
     }
 }

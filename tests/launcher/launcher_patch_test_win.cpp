@@ -25,8 +25,14 @@ std::string PatchFailed(int code) { return fw::Format(launcher::kTextPatchFailed
 TEST_F(Patch, InstallsEveryFileRecordsTheVersionAndStartsTheContainer)
 {
     ASSERT_EQ(service.Publish("1.0.2", {"--patch", Source("KelvaraComp.dll", BinaryBytes(70000, 1)), "--patch",
-                                        Source("skin.ini", "a\r\nb\x1a") + "=@INSTALL_PATH@\\New Skin\\Deep\\skin.ini"}),
+                                        Source("skin.ini", "a\r\nb\x1a") + "=@INSTALL_PATH@\\NewSkin\\Deep\\skin.ini"}),
               0);
+    // A list written by hand may hold spaces; the publisher's never does.
+    const std::string list = FtpFile("patch/1.0.2/KelvaraPatchList.inf");
+    std::string text = FileText(list);
+    const std::size_t folder = text.find("NewSkin");
+    ASSERT_NE(folder, std::string::npos) << text;
+    WriteFileText(list, text.replace(folder, 7, "New Skin"));
     LauncherInstall install;
     install.AddContainer();
     WriteFileText(install.Folder() + "\\KelvaraComp.dll", "old");
@@ -35,7 +41,7 @@ TEST_F(Patch, InstallsEveryFileRecordsTheVersionAndStartsTheContainer)
     std::string arguments;
     ASSERT_TRUE(WaitForFile(install.ProbeOutput(), arguments));
     EXPECT_EQ(arguments, LauncherProcess::kStartLine);
-    EXPECT_EQ(FileText(install.Folder() + "\\KelvaraComp.dll"), BinaryBytes(70000, 1));
+    EXPECT_TRUE(FileText(install.Folder() + "\\KelvaraComp.dll") == BinaryBytes(70000, 1));
     // The list's spaces go, so the folder is made without its space.
     EXPECT_EQ(FileText(install.Folder() + "\\NewSkin\\Deep\\skin.ini"), "a\r\nb\x1a");
     EXPECT_EQ(FileText(install.Download() + "\\KelvaraPatchList.inf"), "<missing>");
@@ -65,13 +71,15 @@ TEST_F(Patch, ErrorCodes)
         {"entry without tab", head + "b.dll @INSTALL_PATH@\\b.dll\r\n", "B", nullptr, 308, true},
         {"remote name leaving the folder", head + "..\\b.dll\t@INSTALL_PATH@\\b.dll\r\n", "B", nullptr, 308, true},
         {"target leaving the installation", head + "b.dll\t@INSTALL_PATH@\\..\\b.dll\r\n", "B", nullptr, 309, true},
-        {"target folder is a file", head + "b.dll\t@INSTALL_PATH@\\a.dll\\b.dll\r\n", "B", nullptr, 310, true},
+        {"target too long to move to", head + "b.dll\t@INSTALL_PATH@\\" + std::string(300, 'x') + ".dll\r\n", "B", nullptr,
+         310, true},
         {"empty patch file", head + "b.dll\t@INSTALL_PATH@\\b.dll\r\n", "", nullptr, 401, true},
         {"missing patch file", head + "c.dll\t@INSTALL_PATH@\\c.dll\r\n", nullptr, nullptr, 402, true},
         {"patch file not writable locally", head + "b.dll\t@INSTALL_PATH@\\b.dll\r\n", "B", "b.dll", 404, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        SetInstalledVersion("1.0.1");
         DeleteFileA(FtpFile(folder + "KelvaraPatchList.inf").c_str());
         DeleteFileA(FtpFile(folder + "b.dll").c_str());
         if (c.list != "<none>") WriteFileText(FtpFile(folder + "KelvaraPatchList.inf"), c.list);
@@ -116,13 +124,14 @@ TEST_F(Patch, ServerStoppedInTheMiddleOfATransfer)
         LauncherProcess launcher(install, service.LoginPort());
         const std::string second = fw::Format(launcher::kTextPatching, 2, 2);
         ASSERT_EQ(launcher.WaitStatus(second), second);
-        // Some of the big file has arrived.
-        for (int waited = 0; waited < 10000 && FileText(install.Download() + "\\big.dll").size() < 500000; waited += 20)
+        // Some of the big file has arrived (the launcher holds it open, so only its size is read).
+        for (int waited = 0; waited < 30000 && FileSize(install.Download() + "\\big.dll") < 500000; waited += 20)
             Sleep(20);
+        ASSERT_LT(FileSize(install.Download() + "\\big.dll"), big.size());
         service.StopFtp();
         EXPECT_EQ(launcher.WaitStatus(PatchFailed(403)), PatchFailed(403));
         EXPECT_EQ(FileText(install.Folder() + "\\small.dll"), "S");
-        EXPECT_EQ(FileText(install.Folder() + "\\big.dll"), "good old file");
+        EXPECT_TRUE(FileText(install.Folder() + "\\big.dll") == "good old file");
         EXPECT_EQ(FileText(install.Download() + "\\big.dll"), "<missing>");
         EXPECT_EQ(InstalledVersion(), "1.0.1");
         PostMessageA(launcher.WaitPatcher(), WM_COMMAND, IDOK, 0);
@@ -131,7 +140,7 @@ TEST_F(Patch, ServerStoppedInTheMiddleOfATransfer)
     ASSERT_TRUE(service.StartFtp());
     LauncherProcess again(install, service.LoginPort());
     EXPECT_EQ(again.WaitExit(), 0u);
-    EXPECT_EQ(FileText(install.Folder() + "\\big.dll"), big);
+    EXPECT_TRUE(FileText(install.Folder() + "\\big.dll") == big);
     EXPECT_EQ(InstalledVersion(), "1.0.2");
 }
 

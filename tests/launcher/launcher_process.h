@@ -19,7 +19,8 @@ public:
     std::string Folder() const { return m_folder.Wine(); }
     std::string Download() const { return Folder() + "\\Download"; }
     // The file the container (or a downloaded setup program) writes its argument text to.
-    std::string ProbeOutput() const { return Folder() + "-probe.txt"; }
+    // In a folder of its own, which the removal of a damaged installation leaves alone.
+    std::string ProbeOutput() const { return Folder() + "\\probe\\arguments.txt"; }
 
 private:
     native::TempFolder m_folder;
@@ -33,10 +34,11 @@ public:
     ~LauncherProcess();  // ends the process if it still runs
 
     // The exit code, or STILL_ACTIVE when it did not end in time.
-    DWORD WaitExit(DWORD milliseconds = 30000);
-    HWND WaitPatcher(DWORD milliseconds = 15000);
+    // The limits allow for a machine busy with other builds.
+    DWORD WaitExit(DWORD milliseconds = 60000);
+    HWND WaitPatcher(DWORD milliseconds = 30000);
     // Waits until the status line reads text; the last status read either way.
-    std::string WaitStatus(const std::string& text, DWORD milliseconds = 30000);
+    std::string WaitStatus(const std::string& text, DWORD milliseconds = 60000);
     std::string Status();
     bool ButtonEnabled();
     // A message box of this process (not the patcher window), or null.
@@ -52,6 +54,14 @@ private:
 // nullptr removes it.
 std::string InstalledVersion();
 void SetInstalledVersion(const char* version);
+
+// Bytes of a file, or "<missing>".
+std::string FileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& bytes);
+// The size of a file, even one that another process holds open without sharing; 0 when missing.
+std::uint64_t FileSize(const std::string& path);
+// Bytes no text transfer would carry unchanged.
+std::string BinaryBytes(std::size_t size, int seed);
 
 // Waits for a file to exist; its text.
 bool WaitForFile(const std::string& path, std::string& text, DWORD milliseconds = 15000);

@@ -48,6 +48,7 @@ LauncherInstall::LauncherInstall() : m_folder("launcher")
 {
     const std::string bin = TestBinFolder();
     CopyFileA((bin + "\\launcher_under_test.exe").c_str(), (Folder() + "\\Kelvara.exe").c_str(), FALSE);
+    CreateDirectoryA((Folder() + "\\probe").c_str(), nullptr);
 }
 
 void LauncherInstall::AddContainer() const
@@ -163,4 +164,34 @@ bool WaitForFile(const std::string& path, std::string& text, DWORD milliseconds)
         Sleep(20);
     }
     return false;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileText(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string BinaryBytes(std::size_t size, int seed)
+{
+    std::string bytes(size, '\0');
+    unsigned state = 2166136261u ^ static_cast<unsigned>(seed);
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+std::uint64_t FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kBarLeft = 31;
 constexpr int kBarRow = 49;
 constexpr int kBarWidth = 333;
 
@@ -50,13 +49,14 @@ Capture CaptureWindow(HWND window)
     return capture;
 }
 
-// Bar pixels are light blue; the empty track is near black.
+// Bar pixels are light blue (green above 0xA0); the empty track is near black and its frame a
+// darker blue.
 int BarWidth(const Capture& capture)
 {
     int width = 0;
-    for (int x = kBarLeft; x < 400; ++x) {
+    for (int x = 0; x < 400; ++x) {
         const DWORD pixel = capture.pixels[kBarRow * 400 + x];
-        if ((pixel & 0xFF) > 0x90 && ((pixel >> 8) & 0xFF) > 0x60) ++width;
+        if ((pixel & 0xFF) > 0xA0 && ((pixel >> 8) & 0xFF) > 0xA0) ++width;
     }
     return width;
 }
@@ -122,7 +122,7 @@ TEST_F(Progress, TwentyMegabytesGrowTheBarSteadily)
             ++nextShot;
         }
     }
-    EXPECT_EQ(FileText(install.Folder() + "\\big.dll"), big);
+    EXPECT_TRUE(FileText(install.Folder() + "\\big.dll") == big);
     ASSERT_FALSE(widths.empty());
     std::set<int> between;
     for (std::size_t i = 0; i < widths.size(); ++i) {

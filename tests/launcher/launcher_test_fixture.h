@@ -25,11 +25,6 @@ protected:
     StandInService service;
 };
 
-// Bytes of a file, or "<missing>".
-std::string FileText(const std::string& path);
-void WriteFileText(const std::string& path, const std::string& bytes);
-// Bytes no text transfer would carry unchanged.
-std::string BinaryBytes(std::size_t size, int seed);
 
 // The uninstall entry of the installer: its "LogFile" set to path, or the entry removed.
 void SetUninstallLog(const char* path);

@@ -3,6 +3,7 @@
 
 #include <winsock2.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -29,6 +30,8 @@ void LauncherServiceTest::SetUpTestSuite()
 {
     static WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
+    // What a test printed survives a process that ends abruptly.
+    setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 void LauncherServiceTest::SetUp()
@@ -63,29 +66,6 @@ std::string LauncherServiceTest::FtpFile(const std::string& path) const
     for (char& c : file)
         if (c == '/') c = '\\';
     return file;
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileText(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string BinaryBytes(std::size_t size, int seed)
-{
-    std::string bytes(size, '\0');
-    unsigned state = 2166136261u ^ static_cast<unsigned>(seed);
-    for (char& c : bytes) {
-        state = state * 1103515245u + 12345u;
-        c = static_cast<char>(state >> 16);
-    }
-    return bytes;
 }
 
 void SetUninstallLog(const char* path)

@@ -50,8 +50,8 @@ bool Launch(const std::string& script)
     PROCESS_INFORMATION info{};
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         return false;
-    if (info.hThread) CloseHandle(info.hThread);
-    if (info.hProcess) CloseHandle(info.hProcess);
+    // For a Linux program Wine hands back no process handle and an arbitrary thread handle
+    // value: closing it could close a handle of this test. Neither is touched.
     return true;
 }
 
