@@ -72,7 +72,7 @@ bool CPatcherDlg::OnInitDialog()
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "굴림"));
     SetStatus(kTextChecking);
 
-    SetWindowPos(GetItem(IDOK), nullptr, 176, 73, 45, 20, SWP_NOZORDER);
+    SetWindowPos(GetItem(IDOK), nullptr, 176, 73, 45, 20, SWP_NOZORDER);  // the background leaves room there
     ShapeButton();
     EnableButton(false);
 

@@ -14,6 +14,8 @@ namespace {
 constexpr int kWidth = 400;
 constexpr int kHeight = 100;
 constexpr int kBarWidth = 333;
+constexpr int kButtonLeft = 176;
+constexpr int kButtonTop = 73;
 constexpr RECT kStatusArea{28, 28, 360, 40};
 constexpr RECT kBarArea{31, 45, 364, 53};
 
@@ -140,7 +142,14 @@ INT_PTR CPatcherDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item->CtlID != IDOK) return FALSE;
         const HBITMAP face = (item->itemState & ODS_SELECTED) && m_buttonDown ? m_buttonDown.get() : m_button.get();
-        DrawBitmap(item->hDC, face, 0, 0, 45, 20, 45, 20);
+        // The window's shape already cuts the green corners away; where a system does not clip
+        // a child to its shape, the background shows through them as well.
+        DrawBitmap(item->hDC, m_background.get(), -kButtonLeft, -kButtonTop, kWidth, kHeight, kWidth, kHeight);
+        if (face) {
+            fw::UniqueMemoryDc source = fw::CreateMemoryDc(item->hDC);
+            fw::SelectedObject selected(source.get(), face);
+            TransparentBlt(item->hDC, 0, 0, 45, 20, source.get(), 0, 0, 45, 20, RGB(0, 255, 0));
+        }
         if (item->itemState & ODS_DISABLED) {
             // A disabled button is shown dimmed over its face.
             fw::UniqueMemoryDc shade = fw::CreateMemoryDc(item->hDC);
