@@ -17,11 +17,7 @@ TEST_F(Check, CurrentClientStartsTheContainerWithTheLauncherCommandLine)
     SetInstalledVersion("1.0.1");
     LauncherInstall install;
     install.AddContainer();
-    LauncherProcess launcher(install, service.LoginPort());
-    EXPECT_EQ(launcher.WaitExit(), 0u);
-    std::string arguments;
-    ASSERT_TRUE(WaitForFile(install.ProbeOutput(), arguments));
-    EXPECT_EQ(arguments, LauncherProcess::kStartLine);
+    EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
     EXPECT_EQ(InstalledVersion(), "1.0.1");
 }
 
@@ -61,11 +57,7 @@ TEST_F(Check, FullClientDownload)
         SCOPED_TRACE("setup program, empty version value");
         SetInstalledVersion("");
         LauncherInstall install;
-        LauncherProcess launcher(install, service.LoginPort());
-        EXPECT_EQ(launcher.WaitExit(), 0u);
-        std::string arguments;
-        ASSERT_TRUE(WaitForFile(install.ProbeOutput(), arguments));
-        EXPECT_EQ(arguments, "");  // the setup program runs without arguments
+        EXPECT_EQ(RunToEnd(install, service.LoginPort()), "");  // the setup program runs without arguments
         EXPECT_TRUE(FileText(install.Download() + "\\Setup.EXE") == setupBytes);
     }
     {
@@ -74,11 +66,7 @@ TEST_F(Check, FullClientDownload)
         SetInstalledVersion(nullptr);
         LauncherInstall install;
         install.AddContainer();
-        LauncherProcess launcher(install, service.LoginPort());
-        EXPECT_EQ(launcher.WaitExit(), 0u);
-        std::string arguments;
-        ASSERT_TRUE(WaitForFile(install.ProbeOutput(), arguments));
-        EXPECT_EQ(arguments, LauncherProcess::kStartLine);
+        EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
         EXPECT_TRUE(FileText(install.Download() + "\\Kelvara.exe") == BinaryBytes(300000, 7));
         EXPECT_EQ(InstalledVersion(), "<none>");
     }

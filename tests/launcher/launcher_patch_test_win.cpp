@@ -36,11 +36,7 @@ TEST_F(Patch, InstallsEveryFileRecordsTheVersionAndStartsTheContainer)
     LauncherInstall install;
     install.AddContainer();
     WriteFileText(install.Folder() + "\\KelvaraComp.dll", "old");
-    LauncherProcess launcher(install, service.LoginPort());
-    EXPECT_EQ(launcher.WaitExit(), 0u);
-    std::string arguments;
-    ASSERT_TRUE(WaitForFile(install.ProbeOutput(), arguments));
-    EXPECT_EQ(arguments, LauncherProcess::kStartLine);
+    EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
     EXPECT_TRUE(FileText(install.Folder() + "\\KelvaraComp.dll") == BinaryBytes(70000, 1));
     // The list's spaces go, so the folder is made without its space.
     EXPECT_EQ(FileText(install.Folder() + "\\NewSkin\\Deep\\skin.ini"), "a\r\nb\x1a");
@@ -99,15 +95,21 @@ TEST_F(Patch, ErrorCodes)
     }
 }
 
+// Both transfers report a patch server that does not answer as 300, each with its own text.
 TEST_F(Patch, ServerDownIs300)
 {
     ASSERT_EQ(service.Publish("1.0.2", {"--patch", Source("a.dll", "A")}), 0);
     service.StopFtp();
-    LauncherInstall install;
-    install.AddContainer();
-    LauncherProcess launcher(install, service.LoginPort());
-    EXPECT_EQ(launcher.WaitStatus(PatchFailed(300)), PatchFailed(300));
-    EXPECT_TRUE(launcher.ButtonEnabled());
+    for (const char* version : {"1.0.1", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(version ? "patch" : "full client");
+        SetInstalledVersion(version);
+        const std::string text = fw::Format(version ? launcher::kTextPatchFailed : launcher::kTextDownloadFailed, 300);
+        LauncherInstall install;
+        install.AddContainer();
+        LauncherProcess launcher(install, service.LoginPort());
+        EXPECT_EQ(launcher.WaitStatus(text), text);
+        EXPECT_TRUE(launcher.ButtonEnabled());
+    }
 }
 
 // A transfer cut short is no file: nothing moves into place, the version stays, and the next
@@ -138,8 +140,7 @@ TEST_F(Patch, ServerStoppedInTheMiddleOfATransfer)
         EXPECT_EQ(launcher.WaitExit(), 0u);
     }
     ASSERT_TRUE(service.StartFtp());
-    LauncherProcess again(install, service.LoginPort());
-    EXPECT_EQ(again.WaitExit(), 0u);
+    EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
     EXPECT_TRUE(FileText(install.Folder() + "\\big.dll") == big);
     EXPECT_EQ(InstalledVersion(), "1.0.2");
 }

@@ -50,6 +50,10 @@ private:
     HWND m_patcher = nullptr;
 };
 
+// Runs the launcher until it ends by itself: the argument text the container (or a downloaded
+// setup program) was started with, "<not started>", or "<still running>".
+std::string RunToEnd(const LauncherInstall& install, std::uint16_t loginPort);
+
 // The installed version under the current user ("<none>" when there is no value); writing
 // nullptr removes it.
 std::string InstalledVersion();

@@ -134,6 +134,14 @@ HWND LauncherProcess::WaitMessageBox(DWORD milliseconds)
     return nullptr;
 }
 
+std::string RunToEnd(const LauncherInstall& install, std::uint16_t loginPort)
+{
+    LauncherProcess launcher(install, loginPort);
+    if (launcher.WaitExit() == STILL_ACTIVE) return "<still running>";
+    std::string arguments;
+    return WaitForFile(install.ProbeOutput(), arguments) ? arguments : "<not started>";
+}
+
 std::string InstalledVersion()
 {
     char text[300] = {};
