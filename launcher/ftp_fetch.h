@@ -13,7 +13,8 @@ namespace launcher {
 class FtpFetcher {
 public:
     // Session, passive connection and the server's folder made current: 0 or 300. A folder that
-    // is a file (the "210" path) is accepted: the server answers it with an error reply.
+    // is a file (the "210" path) is accepted: the server answers it with an error reply. Fields
+    // holding control characters are refused (300): they would smuggle in commands of their own.
     int Connect(const PatchServer& server);
     void Close() noexcept;
 

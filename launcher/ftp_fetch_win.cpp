@@ -3,6 +3,7 @@
 
 #include "framework/handle.h"
 #include "launcher/patch_codes.h"
+#include "launcher/patch_list.h"
 
 namespace launcher {
 
@@ -16,6 +17,8 @@ int FtpFetcher::Connect(const PatchServer& server)
 {
     Close();
     if (server.port <= 0 || server.port > 65535) return kFolderFailed;
+    for (const std::string* text : {&server.address, &server.user, &server.password, &server.path})
+        if (!IsFtpCommandText(*text)) return kFolderFailed;
     m_session.reset(InternetOpenA("", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (!m_session) return kFolderFailed;
     m_connection.reset(InternetConnectA(m_session.get(), server.address.c_str(), static_cast<INTERNET_PORT>(server.port),

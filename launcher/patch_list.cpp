@@ -88,6 +88,15 @@ bool IsInstallTarget(std::string_view target)
            target[kInstallMarker.size()] == '\\' && target.find("..") == std::string_view::npos;
 }
 
+bool IsFtpCommandText(std::string_view text)
+{
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
+    return true;
+}
+
 std::string RemoteListPath(std::string_view folder)
 {
     std::string path(folder);

@@ -39,6 +39,10 @@ bool IsPlainFileName(std::string_view name);
 // with "@INSTALL_PATH@\" and hold no "..".
 bool IsInstallTarget(std::string_view target);
 
+// Text that can go into an FTP command as it is: no control characters, which would end the
+// command line and start another one.
+bool IsFtpCommandText(std::string_view text);
+
 // The patch list's path on the server for the folder a "220" answer names.
 std::string RemoteListPath(std::string_view folder);
 

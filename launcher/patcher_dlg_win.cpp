@@ -51,7 +51,12 @@ CPatcherDlg::CPatcherDlg(const LauncherSettings& settings, LauncherMutexes& mute
 {
 }
 
-CPatcherDlg::~CPatcherDlg() = default;
+CPatcherDlg::~CPatcherDlg()
+{
+    // The socket window reports its connections closed as it goes: by then no one answers "CLIENT".
+    SetHandlerName("");
+    m_socket.reset();
+}
 
 bool CPatcherDlg::OnInitDialog()
 {

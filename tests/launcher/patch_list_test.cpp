@@ -104,6 +104,9 @@ TEST(PatchList, PlainNamesAndTargets)
 
 TEST(PatchList, RemotePaths)
 {
+    EXPECT_TRUE(launcher::IsFtpCommandText("/patch/1.0.2/"));
+    EXPECT_TRUE(launcher::IsFtpCommandText("\xB1\xBC \xB8\xB2"));
+    for (const char* text : {"/patch\r\nDELE x", "a\nb", "a\tb", "a\x7F"}) EXPECT_FALSE(launcher::IsFtpCommandText(text)) << text;
     EXPECT_EQ(launcher::RemoteListPath("/patch"), "/patch/KelvaraPatchList.inf");
     EXPECT_EQ(launcher::RemoteListPath("/patch/"), "/patch/KelvaraPatchList.inf");
     EXPECT_EQ(launcher::DownloadName("/setup/1.2/Setup.EXE"), "Setup.EXE");
