@@ -51,7 +51,9 @@ int RunLauncher(const LauncherSettings& settings)
 {
     LauncherMutexes mutexes;
     mutexes.patcher.reset(CreateMutexA(nullptr, FALSE, "KelvaraPatcher"));
-    if (!mutexes.patcher || WaitForSingleObject(mutexes.patcher.get(), 0) != WAIT_OBJECT_0) {
+    // An abandoned mutex is acquired too: the launcher that held it has ended.
+    const DWORD wait = mutexes.patcher ? WaitForSingleObject(mutexes.patcher.get(), 0) : WAIT_FAILED;
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
         mutexes.patcher.reset();
         fw::ShowMessage(nullptr, kTextLauncherRunning, kTextCaption, MB_OK | MB_ICONINFORMATION);
         return 0;
