@@ -1,11 +1,18 @@
 # Embeds data/deployment_constants.cp949 (the frame table and the INI key) as a generated header,
-# so that every target that speaks the protocol or reads encoded files uses the same bytes.
+# so that every target that speaks the protocol or reads encoded files uses the same bytes, and
+# the login server's host the launcher asks (KELVARA_LOGIN_HOST: a name or a dotted address; the
+# default is this machine, where the stand-in service runs).
 # Target: deployment_constants (header only) -> #include "deployment_constants.h".
 include_guard(GLOBAL)
 
 set(_kelvara_constants_file ${CMAKE_SOURCE_DIR}/data/deployment_constants.cp949)
 set(_kelvara_constants_dir ${CMAKE_BINARY_DIR}/generated/deployment)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_kelvara_constants_file})
+
+set(KELVARA_LOGIN_HOST "127.0.0.1" CACHE STRING "Host of the login server the launcher asks for the client state")
+if(NOT KELVARA_LOGIN_HOST MATCHES "^[A-Za-z0-9.-]+$")
+  message(FATAL_ERROR "KELVARA_LOGIN_HOST must be a host name or a dotted address, not '${KELVARA_LOGIN_HOST}'")
+endif()
 
 file(READ ${_kelvara_constants_file} _kelvara_hex HEX)
 string(LENGTH "${_kelvara_hex}" _kelvara_hex_length)
@@ -27,6 +34,8 @@ namespace kelvara::deployment {
 inline constexpr unsigned char kFrameTable[475] = {${_kelvara_table_bytes}};
 // XOR key of encoded INI files.
 inline constexpr unsigned char kIniKey[83] = {${_kelvara_key_bytes}};
+// Host of the login server the launcher asks for the client state (port 7600).
+inline constexpr char kLoginHost[] = \"${KELVARA_LOGIN_HOST}\";
 
 }  // namespace kelvara::deployment
 ")

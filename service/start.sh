@@ -4,6 +4,7 @@
 # prints where they listen, and stops all it started when interrupted (Ctrl+C, SIGTERM).
 #
 #   service/start.sh [--state DIR] [--ftp-port N] [-- more kelvara-service options]
+#   service/start.sh --build-only    builds the two programs into build/service/bin and ends
 #
 # Environment: KELVARA_DEMO_USER, KELVARA_DEMO_PASSWORD (the demo account, default
 # demo@kelvara.test / demo1234), KELVARA_SERVICE_STATE (state folder, default .cache/service),
@@ -20,12 +21,14 @@ demo_password=${KELVARA_DEMO_PASSWORD:-demo1234}
 patch_user=${KELVARA_PATCH_USER:-kelvara}
 patch_password=${KELVARA_PATCH_PASSWORD:-kelvara-patch}
 extra=()
+build_only=
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --state) state=$2; shift 2 ;;
     --ftp-port) ftp_port=$2; shift 2 ;;
+    --build-only) build_only=1; shift ;;
     --) shift; extra=("$@"); break ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "start.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -40,6 +43,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 fi
 cmake --build "$build" --target kelvara-service kelvara-admin -j2 >/dev/null
 service_bin="$build/bin/kelvara-service"
+[[ -n "$build_only" ]] && exit 0
 
 mkdir -p "$state/ftp"
 state=$(cd "$state" && pwd)
