@@ -56,6 +56,7 @@ int SyncServer::Connect(unsigned connection, const std::string& peer, const CKSM
     if (member == kStoreFailed) return code::kSyncServerFailure;
     if (member != code::kOk) return member;
 
+    const std::string address = MemberSessions::AddressOf(peer);
     Holder previous;
     {
         std::lock_guard lock(m_lock);
@@ -63,12 +64,16 @@ int SyncServer::Connect(unsigned connection, const std::string& peer, const CKSM
         if (byConnection != m_byConnection.end() && byConnection->second != uid) {
             // The connection signs in another member: it no longer holds the first one.
             auto held = m_byMember.find(byConnection->second);
-            if (held != m_byMember.end() && held->second.connection == connection) m_byMember.erase(held);
+            if (held != m_byMember.end() && held->second.connection == connection) {
+                m_context.sessions->End(held->first, held->second.address, m_context.now());
+                m_byMember.erase(held);
+            }
         }
         Holder& holder = m_byMember[uid];
         previous = holder;
-        holder = {connection, request.GetNameFrom()};
+        holder = {connection, request.GetNameFrom(), address};
         m_byConnection[connection] = uid;
+        m_context.sessions->Begin(uid, address, m_context.now());
         if (previous.connection != 0 && previous.connection != connection) m_byConnection.erase(previous.connection);
     }
     if (previous.connection != 0 && previous.connection != connection) {
@@ -91,7 +96,10 @@ void SyncServer::Closed(unsigned connection)
         uid = it->second;
         m_byConnection.erase(it);
         auto held = m_byMember.find(uid);
-        if (held != m_byMember.end() && held->second.connection == connection) m_byMember.erase(held);
+        if (held != m_byMember.end() && held->second.connection == connection) {
+            m_context.sessions->End(uid, held->second.address, m_context.now());
+            m_byMember.erase(held);
+        }
     }
     m_context.store->DropSession(uid, m_context.instance, connection);
 }

@@ -40,6 +40,7 @@ private:
     struct Holder {
         unsigned connection = 0;
         std::string client;  // the sender name of its "connect", the receiver of a push
+        std::string address;  // the peer's address
     };
     int Connect(unsigned connection, const std::string& peer, const CKSMPParser& request);
 

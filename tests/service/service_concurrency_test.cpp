@@ -52,6 +52,13 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
     for (int i = 0; i < kSigners; ++i)
         ASSERT_EQ(store->AddMember({"s" + std::to_string(i) + "@k.kr", "pw", "S", "s@k.kr", ""}), 100);
 
+    // The member's data is served to the address of its synchronisation session.
+    svc_test::RawClient session;
+    CKSMPParser connected;
+    ASSERT_TRUE(session.Connect(runtime->Port("sync")));
+    ASSERT_TRUE(session.Ask(Request("SYNCSVR", "connect", "many@k.kr"), connected));
+    ASSERT_EQ(connected.GetReturnInt(), 100);
+
     std::atomic<int> refused{0}, broken{0};
     std::vector<std::thread> threads;
     for (int w = 0; w < kWriters; ++w)
