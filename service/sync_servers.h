@@ -3,7 +3,10 @@
 // the older connection to log off when the member signs in again elsewhere.
 #pragma once
 
+#include <functional>
+#include <iterator>
 #include <map>
+#include <string>
 #include <mutex>
 
 #include "service/request_handler.h"
@@ -46,6 +49,7 @@ private:
 
     const ServiceContext& m_context;
     Pusher& m_pusher;
+    std::mutex m_memberTurns[16];  // by a hash of the member's id
     std::mutex m_lock;
     std::map<std::string, Holder> m_byMember;
     std::map<unsigned, std::string> m_byConnection;
