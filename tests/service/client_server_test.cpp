@@ -186,6 +186,33 @@ TEST_P(ClientServerTest, AnUploadIsAppliedWholeOrRefusedWhole)
     EXPECT_EQ(Code(upload({})), "100");  // an import that found nothing new
 }
 
+// A group may be named with as many bytes as the client allows (a favourites folder's name),
+// counted as typed, before the client doubles its quotes.
+TEST_P(ClientServerTest, GroupNamesTakeWhatTheClientAllows)
+{
+    AddMember();
+    Connect();
+    std::string typed255;
+    while (typed255.size() < 254) typed255 += "\xB1\xD7";  // code page 949 double-byte characters
+    typed255 += "'";
+    const std::string wire255 = typed255 + "'";
+    std::string renamed255 = typed255;
+    renamed255[0] = '\xC7';
+    CKSMPParser rename = Change("modify_group");
+    rename.SetInt("seq", 2);
+    rename.SetString("new_group_name", (renamed255 + "'").c_str());
+    const std::string typed256 = std::string(256, 'n');
+
+    EXPECT_EQ(Code(AddGroup(2, wire255.c_str())), "100");
+    EXPECT_EQ(Code(AddGroup(3, typed256.c_str())), "990");
+    CKSMPParser list = LoadList();
+    ASSERT_EQ(list.GetInt("retcnt"), 2);
+    EXPECT_EQ(list.GetString("al1_url"), typed255);
+    EXPECT_EQ(Code(rename), "100");
+    list = LoadList();
+    EXPECT_EQ(list.GetString("al1_url"), renamed255);
+}
+
 // A member's data goes only to the address of the member's synchronisation session, and for a
 // minute after it ended; signing in needs no session.
 TEST_P(ClientServerTest, MemberDataGoesOnlyToTheAddressOfItsSession)
