@@ -37,6 +37,10 @@ protected:
     std::unique_ptr<svc::ServiceRuntime> runtime;
 };
 
+// The test is about every answer coming, not about speed: on a loaded two-core machine under the
+// sanitizers a sign-in (10000 hash rounds) queued behind the writers takes seconds.
+constexpr int kAnswerWaitMs = 30000;
+
 CKSMPParser Request(const char* to, const char* command, const std::string& uid)
 {
     CKSMPParser m("ATLN_DATA_MGR", to, command);
@@ -76,7 +80,7 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
                 add.SetString("domain", "shared.kr");
                 svc_test::RawClient cp;
                 CKSMPParser a;
-                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(add, a)) ++broken;
+                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(add, a, kAnswerWaitMs)) ++broken;
                 else if (a.GetReturnInt() != 100) ++refused;
             }
         });
@@ -87,7 +91,7 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
                 lsin.SetString("passwd", "pw");
                 svc_test::RawClient cp;
                 CKSMPParser a;
-                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(lsin, a)) ++broken;
+                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(lsin, a, kAnswerWaitMs)) ++broken;
                 else if (a.GetReturnInt() != 100) ++refused;
             }
         });
