@@ -55,8 +55,8 @@ f.quit()
 )";
 
 // Tries to change the server's files with the account every launcher is handed: overwrite a
-// published file, delete it, make a folder. Prints each attempt that was accepted; exit status
-// 0 when all were refused.
+// published file, rename it, delete it, make a folder. Prints each attempt that was accepted;
+// exit status 0 when all were refused.
 const char* kTamper = R"(
 import ftplib, io, sys
 host, port, user, password, path = sys.argv[1:6]
@@ -66,7 +66,8 @@ f.login(user, password)
 f.set_pasv(True)
 accepted = []
 for name, attempt in [('STOR', lambda: f.storbinary('STOR ' + path, io.BytesIO(b'evil'))),
-                      ('DELE', lambda: f.delete(path)), ('MKD', lambda: f.mkd('/evil'))]:
+                      ('RNFR', lambda: f.rename(path, path + '.old')), ('DELE', lambda: f.delete(path)),
+                      ('MKD', lambda: f.mkd('/evil'))]:
     try:
         attempt()
         accepted.append(name)
