@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr auto kOperationWait = std::chrono::milliseconds(1000);
-constexpr auto kOwnershipWait = std::chrono::milliseconds(5000);
 constexpr SQLULEN kLoginTimeoutSeconds = 5;
 
 SQLCHAR* Text(const std::string& s) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(s.c_str())); }
@@ -35,7 +33,7 @@ int CDBConnection::ConnectDB(const char* dsn, const char* user, const char* pass
 {
     if (context != 0) m_dwContext = context;
     if (m_bConnected) return 1;
-    if (!m_Gate.Enter(DBOperationGate::Connect, kOperationWait)) return 0;
+    if (!m_Gate.Enter(DBOperationGate::Connect, std::chrono::milliseconds(m_nOperationWaitMs))) return 0;
     // Another thread may have connected while this one waited.
     if (m_bConnected) {
         m_Gate.Leave(DBOperationGate::Connect);
@@ -83,13 +81,13 @@ int CDBConnection::Disconnect(bool waitForever)
     if (!m_bConnected) return 0;
     if (waitForever) {
         m_Gate.EnterAlways(DBOperationGate::Disconnect);
-    } else if (!m_Gate.Enter(DBOperationGate::Disconnect, kOperationWait)) {
+    } else if (!m_Gate.Enter(DBOperationGate::Disconnect, std::chrono::milliseconds(m_nOperationWaitMs))) {
         return 0;
     }
     int result = 0;
     // Statements run under the ownership; disconnecting frees their handles, so wait for the
     // running one to end instead of pulling the connection from under it.
-    const bool owned = waitForever ? (m_OwnerShip.Lock(), true) : m_OwnerShip.TryLockFor(kOwnershipWait);
+    const bool owned = waitForever ? (m_OwnerShip.Lock(), true) : m_OwnerShip.TryLockFor(std::chrono::milliseconds(m_nOwnershipWaitMs));
     if (owned) {
         if (m_bConnected) {
             m_bConnected = 0;
@@ -116,9 +114,20 @@ std::uint32_t CDBConnection::GetContext() { return m_dwContext; }
 
 void* CDBConnection::GetDBHandle() { return m_bConnected ? m_hDBC.load() : nullptr; }
 
-int CDBConnection::GetOwnerShip() { return m_OwnerShip.TryLockFor(kOwnershipWait) ? 1 : 0; }
+int CDBConnection::GetOwnerShip()
+{
+    return m_OwnerShip.TryLockFor(std::chrono::milliseconds(m_nOwnershipWaitMs)) ? 1 : 0;
+}
 
 void CDBConnection::FreeOwnerShip() { m_OwnerShip.Unlock(); }
+
+void CDBConnection::SetTimings(const Timings& timings)
+{
+    m_nOperationWaitMs = timings.operationWaitMs;
+    m_nOwnershipWaitMs = timings.ownershipWaitMs;
+}
+
+CDBConnection::Timings CDBConnection::GetTimings() const { return {m_nOperationWaitMs, m_nOwnershipWaitMs}; }
 
 std::string CDBConnection::GetLastError()
 {

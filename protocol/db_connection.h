@@ -8,7 +8,7 @@
 #include <string>
 
 #include "protocol/db_operation_gate.h"
-#include "protocol/db_timed_lock.h"
+#include "protocol/db_ownership_lock.h"
 #include "protocol/zoksmp_api.h"
 
 class ZOKSMP_API CDBConnection {
@@ -26,15 +26,17 @@ public:
     int ConnectDB(const char* dsn, const char* user, const char* password, std::uint32_t context);
     // 1 when the connection was closed and its handles released; 0 when not connected, when
     // another connect or disconnect is still running after a second, or when a statement of
-    // another thread still holds the connection after 5 s (the handles must outlive it).
+    // another thread still holds the connection after the ownership wait (the handles must
+    // outlive it).
     int DisconnectDB();
     int IsConnected();
     std::uint32_t GetContext();
     // The ODBC connection handle (an SQLHDBC), null when not connected.
     void* GetDBHandle();
 
-    // Statement ownership: waits up to 5000 ms; 1 when obtained. Not recursive; releasing
-    // without holding it changes nothing.
+    // Statement ownership, as the system's mutex: waits up to 5000 ms; 1 when obtained. The
+    // owning thread obtains it again at once and releases it once per GetOwnerShip; a release
+    // from a thread that does not own it changes nothing.
     int GetOwnerShip();
     void FreeOwnerShip();
 
@@ -42,6 +44,14 @@ public:
     std::string GetLastError();
 
 protected:
+    // Waits in milliseconds. Tests shorten them; the defaults are the real ones.
+    struct Timings {
+        int operationWaitMs = 1000;  // a connect or disconnect waits for a running one
+        int ownershipWaitMs = 5000;  // a statement or a disconnect waits for the ownership
+    };
+    void SetTimings(const Timings& timings);
+    Timings GetTimings() const;
+
     // 1 for success and success-with-info; otherwise keeps the connection's first diagnostic
     // record (see GetLastError) and returns -1.
     int SQLConnErrorHandler(int code);
@@ -57,7 +67,9 @@ private:
     void* m_hEnv = nullptr;
     std::atomic<std::uint32_t> m_dwContext{0};
     std::atomic<int> m_bConnected{0};
-    DBTimedLock m_OwnerShip;
+    DBOwnershipLock m_OwnerShip;
+    std::atomic<int> m_nOperationWaitMs{1000};  // the defaults of Timings
+    std::atomic<int> m_nOwnershipWaitMs{5000};
     DBOperationGate m_Gate;
     std::mutex m_ErrorLock;
     std::string m_strLastError;

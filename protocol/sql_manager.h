@@ -23,7 +23,7 @@ public:
         kEmptyStatement = -3,
         kStatementError = -4,       // any other SQLSTATE
         kStatementTooLong = -5,     // formatted text over kMaxStatement bytes: refused, nothing runs
-        kOwnershipTimeout = -2001,  // the connection stayed owned by another statement for 5 s
+        kOwnershipTimeout = -2001,  // another thread owned the connection for the whole wait (5 s)
     };
 
     enum Limit : int {

@@ -36,6 +36,10 @@ constexpr int kAskAgain = 300;
 // long, or a number that is no number.
 constexpr int kWrongClientKey = 401;
 constexpr int kBadRequest = 990;
+// A member's groups and logins asked for or changed from an address that does not hold the
+// member's signed-in synchronisation session (nor held it in the last minute): answered as a
+// bad request, so that it tells an outsider nothing more.
+constexpr int kNoSession = kBadRequest;
 
 // A store failure, per server, as the programs name it.
 constexpr int kLoginServerFailure = 700;

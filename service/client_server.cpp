@@ -23,7 +23,7 @@ int StoreAnswer(int result) { return result == kStoreFailed ? code::kClientServe
 
 }  // namespace
 
-bool ClientServer::Handle(unsigned, const std::string&, const CKSMPParser& request, CKSMPParser& answer)
+bool ClientServer::Handle(unsigned, const std::string& peer, const CKSMPParser& request, CKSMPParser& answer)
 {
     const std::string& command = request.GetCommand();
     StartAnswer(answer, ServerName(), request, AnswerCommand(command));
@@ -31,11 +31,11 @@ bool ClientServer::Handle(unsigned, const std::string&, const CKSMPParser& reque
     if (!HasClientKey(request) && command != "ie_favorite") result = code::kWrongClientKey;
     else if (command == "req_lsin") result = SignIn(request);
     else if (command == "req_expire") result = Expiry(request);
-    else if (command == "req_autologin") result = LoadLogins(request, answer);
-    else if (command == "ie_favorite") result = Upload(request);
+    else if (command == "req_autologin") result = LoadLogins(request, peer, answer);
+    else if (command == "ie_favorite") result = Upload(request, peer);
     else if (command == "add_group" || command == "modify_group" || command == "delete_group" ||
              command == "add_autologin" || command == "modify_autologin" || command == "delete_autologin")
-        result = SingleChange(request);
+        result = SingleChange(request, peer);
     answer.SetReturnInt(result);
     return true;
 }
@@ -57,11 +57,17 @@ int ClientServer::Expiry(const CKSMPParser& request)
     return StoreAnswer(m_context.store->CheckExpiry(uid, m_context.now()));
 }
 
-int ClientServer::LoadLogins(const CKSMPParser& request, CKSMPParser& answer)
+bool ClientServer::Serves(const std::string& uid, const std::string& peer) const
+{
+    return m_context.sessions->Serves(uid, MemberSessions::AddressOf(peer), m_context.now());
+}
+
+int ClientServer::LoadLogins(const CKSMPParser& request, const std::string& peer, CKSMPParser& answer)
 {
     RequestFields fields(request);
     const std::string uid = fields.Text("uid", limit::kUid);
     if (!fields.Ok()) return code::kBadRequest;
+    if (!Serves(uid, peer)) return code::kNoSession;
     std::vector<GroupRow> groups;
     std::vector<EntryRow> entries;
     const int result = m_context.store->LoadLogins(uid, groups, entries);
@@ -132,15 +138,16 @@ int ReadChange(const CKSMPParser& request, std::string& uid, Change& change)
     return f.Ok() ? 0 : code::kBadRequest;
 }
 
-int ClientServer::SingleChange(const CKSMPParser& request)
+int ClientServer::SingleChange(const CKSMPParser& request, const std::string& peer)
 {
     std::string uid;
     Change change;
     if (const int bad = ReadChange(request, uid, change)) return bad;
+    if (!Serves(uid, peer)) return code::kNoSession;
     return StoreAnswer(m_context.store->ApplyChanges(uid, {change}));
 }
 
-int ClientServer::Upload(const CKSMPParser& request)
+int ClientServer::Upload(const CKSMPParser& request, const std::string& peer)
 {
     // The upload has no key or member of its own: its return value counts the packets in the
     // indexed fields, each a whole "add_group" or "add_autologin" request of one member.
@@ -167,6 +174,7 @@ int ClientServer::Upload(const CKSMPParser& request)
         changes.push_back(std::move(change));
     }
     if (changes.empty()) return code::kOk;
+    if (!Serves(member, peer)) return code::kNoSession;
     return StoreAnswer(m_context.store->ApplyChanges(member, changes));
 }
 

@@ -18,9 +18,11 @@ public:
 private:
     int SignIn(const CKSMPParser& request);
     int Expiry(const CKSMPParser& request);
-    int LoadLogins(const CKSMPParser& request, CKSMPParser& answer);
-    int SingleChange(const CKSMPParser& request);
-    int Upload(const CKSMPParser& request);
+    int LoadLogins(const CKSMPParser& request, const std::string& peer, CKSMPParser& answer);
+    int SingleChange(const CKSMPParser& request, const std::string& peer);
+    int Upload(const CKSMPParser& request, const std::string& peer);
+    // The member's data is served only to the address of its synchronisation session.
+    bool Serves(const std::string& uid, const std::string& peer) const;
 
     const ServiceContext& m_context;
 };

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "service/member_sessions.h"
 #include "service/store.h"
 
 namespace svc {
@@ -27,6 +29,8 @@ struct ServiceContext {
     std::string patchPassword;
     int syncManagerBusy = 0;  // "SYNCSVR_INFO" requests answered 300 on each connection first
     std::string instance;     // names this process in the session rows
+    // Filled by the synchronisation server, read by the client-processing server.
+    std::shared_ptr<MemberSessions> sessions = std::make_shared<MemberSessions>();
     std::function<std::int64_t()> now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
 };
 

@@ -38,7 +38,7 @@ const std::vector<std::string>& SchemaStatements()
         "jumin VARCHAR(64), status INTEGER NOT NULL, expires BIGINT NOT NULL, created BIGINT NOT NULL)",
         "CREATE UNIQUE INDEX IF NOT EXISTS kelvara_members_jumin ON kelvara_members (jumin)",
         "CREATE TABLE IF NOT EXISTS kelvara_groups (uid VARCHAR(128) NOT NULL, seq INTEGER NOT NULL, "
-        "name VARCHAR(200) NOT NULL, PRIMARY KEY (uid, seq), UNIQUE (uid, name))",
+        "name VARCHAR(510) NOT NULL, PRIMARY KEY (uid, seq), UNIQUE (uid, name))",
         "CREATE TABLE IF NOT EXISTS kelvara_logins (uid VARCHAR(128) NOT NULL, seq INTEGER NOT NULL, "
         "g_seq INTEGER NOT NULL, url VARCHAR(2048) NOT NULL, userid VARCHAR(256) NOT NULL, "
         "passwd VARCHAR(1024) NOT NULL, descr VARCHAR(512) NOT NULL, is_security INTEGER NOT NULL, "
@@ -75,6 +75,11 @@ bool SqlStore::Prepare()
     return InTransaction([](SqlSession& s) {
                for (const std::string& sql : SchemaStatements())
                    if (!s.Exec(sql)) return kStoreFailed;
+               // Stores made before group names took 255 bytes have a narrower column there
+               // (SQLite keeps no widths). Widening a VARCHAR rewrites nothing.
+               if (s.GetDialect() == SqlSession::Dialect::PostgreSQL &&
+                   !s.Exec("ALTER TABLE kelvara_groups ALTER COLUMN name TYPE VARCHAR(510)"))
+                   return kStoreFailed;
                return code::kOk;
            }) == code::kOk;
 }

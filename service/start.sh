@@ -65,9 +65,8 @@ trap stop_all EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The patch server: the system Python's pyftpdlib, writable root for the account, loopback only.
-/usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$ftp_port" -u "$patch_user" -P "$patch_password" \
-  -d "$state/ftp" -w >"$state/ftp.log" 2>&1 &
+# The patch server: read-only for its account, which every launcher is handed.
+"$root/service/patch_server.sh" "$ftp_port" "$patch_user" "$patch_password" "$state/ftp" >"$state/ftp.log" 2>&1 &
 pids+=($!)
 
 rm -f "$state/listen.txt"

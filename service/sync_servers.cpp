@@ -56,28 +56,41 @@ int SyncServer::Connect(unsigned connection, const std::string& peer, const CKSM
     if (member == kStoreFailed) return code::kSyncServerFailure;
     if (member != code::kOk) return member;
 
+    // The new session is recorded before the older client is told to log off: when the record
+    // fails, the older client stays signed in and the new one is refused. Sign-ins of one member
+    // take turns, so that the row and the holder below always name the same connection.
+    std::lock_guard turn(m_memberTurns[std::hash<std::string>()(uid) % std::size(m_memberTurns)]);
+    SessionRow row{uid, m_context.instance, connection, peer, m_context.now()};
+    if (m_context.store->PutSession(row) == kStoreFailed) return code::kSyncServerFailure;
+
+    const std::string address = MemberSessions::AddressOf(peer);
     Holder previous;
+    std::string leftMember;  // the member this connection held before, when another
     {
         std::lock_guard lock(m_lock);
         auto byConnection = m_byConnection.find(connection);
         if (byConnection != m_byConnection.end() && byConnection->second != uid) {
             // The connection signs in another member: it no longer holds the first one.
             auto held = m_byMember.find(byConnection->second);
-            if (held != m_byMember.end() && held->second.connection == connection) m_byMember.erase(held);
+            if (held != m_byMember.end() && held->second.connection == connection) {
+                m_context.sessions->End(held->first, held->second.address, m_context.now());
+                leftMember = held->first;
+                m_byMember.erase(held);
+            }
         }
         Holder& holder = m_byMember[uid];
         previous = holder;
-        holder = {connection, request.GetNameFrom()};
+        holder = {connection, request.GetNameFrom(), address};
         m_byConnection[connection] = uid;
+        m_context.sessions->Begin(uid, address, m_context.now());
         if (previous.connection != 0 && previous.connection != connection) m_byConnection.erase(previous.connection);
     }
+    if (!leftMember.empty()) m_context.store->DropSession(leftMember, m_context.instance, connection);
     if (previous.connection != 0 && previous.connection != connection) {
         CKSMPParser logoff(ServerName(), previous.client.c_str(), "logoff");
         logoff.SetInt("type", kSignedInElsewhere);
         m_pusher.Push(previous.connection, logoff);
     }
-    SessionRow row{uid, m_context.instance, connection, peer, m_context.now()};
-    if (m_context.store->PutSession(row) == kStoreFailed) return code::kSyncServerFailure;
     return code::kOk;
 }
 
@@ -91,7 +104,10 @@ void SyncServer::Closed(unsigned connection)
         uid = it->second;
         m_byConnection.erase(it);
         auto held = m_byMember.find(uid);
-        if (held != m_byMember.end() && held->second.connection == connection) m_byMember.erase(held);
+        if (held != m_byMember.end() && held->second.connection == connection) {
+            m_context.sessions->End(uid, held->second.address, m_context.now());
+            m_byMember.erase(held);
+        }
     }
     m_context.store->DropSession(uid, m_context.instance, connection);
 }

@@ -3,7 +3,10 @@
 // the older connection to log off when the member signs in again elsewhere.
 #pragma once
 
+#include <functional>
+#include <iterator>
 #include <map>
+#include <string>
 #include <mutex>
 
 #include "service/request_handler.h"
@@ -40,11 +43,13 @@ private:
     struct Holder {
         unsigned connection = 0;
         std::string client;  // the sender name of its "connect", the receiver of a push
+        std::string address;  // the peer's address
     };
     int Connect(unsigned connection, const std::string& peer, const CKSMPParser& request);
 
     const ServiceContext& m_context;
     Pusher& m_pusher;
+    std::mutex m_memberTurns[16];  // by a hash of the member's id
     std::mutex m_lock;
     std::map<std::string, Holder> m_byMember;
     std::map<unsigned, std::string> m_byConnection;

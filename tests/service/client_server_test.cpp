@@ -63,6 +63,7 @@ TEST_P(ClientServerTest, SignInAndExpiryCodes)
 TEST_P(ClientServerTest, TheListCarriesGroupsThenEntriesAsTheClientReadsThem)
 {
     AddMember();
+    Connect();
     // The client doubles every quote of names and texts; the list gives them back as typed.
     ASSERT_EQ(Code(AddGroup(2, "Bob''s")), "100");
     ASSERT_EQ(Code(AddEntry(2, 3, "http://a.kr/?q=''x''")), "100");
@@ -83,14 +84,12 @@ TEST_P(ClientServerTest, TheListCarriesGroupsThenEntriesAsTheClientReadsThem)
     EXPECT_STREQ(list.GetString("al2_desc"), "d");
     EXPECT_EQ(list.GetInt("al2_is_security"), 0);
     EXPECT_STREQ(list.GetString("al2_domain"), "a.kr");
-
-    // A member without logins still has the default group; an unknown one gets an empty list.
-    EXPECT_EQ(Ask(*client, Request("ATLN_DATA_MGR", "cpsvr", "req_autologin", "nobody@k.kr")).GetInt("retcnt"), 0);
 }
 
 TEST_P(ClientServerTest, EveryChangeRequestAndItsRefusals)
 {
     AddMember();
+    Connect();
     CKSMPParser modifyGroup = Change("modify_group");
     modifyGroup.SetInt("seq", 2);
     modifyGroup.SetString("new_group_name", "Renamed");
@@ -127,7 +126,7 @@ TEST_P(ClientServerTest, EveryChangeRequestAndItsRefusals)
         {deleteEntry, "200"},               {deleteGroup, "100"},
         {badSeq, "990"},                    {noUrl, "990"},
         {longUrl, "990"},                   {security2, "990"},
-        {otherMember, "200"},
+        {otherMember, "990"},  // nobody's session
     };
     for (const auto& step : steps) {
         const CKSMPParser answer = Ask(*client, step.request);
@@ -140,6 +139,7 @@ TEST_P(ClientServerTest, EveryChangeRequestAndItsRefusals)
 TEST_P(ClientServerTest, AnUploadIsAppliedWholeOrRefusedWhole)
 {
     AddMember();
+    Connect();
     ASSERT_EQ(Code(AddEntry(1, 2, "http://old.kr")), "100");
     auto upload = [](const std::vector<CKSMPParser>& packets) {
         CKSMPParser m("ATLN_DATA_MGR", "cpsvr", "ie_favorite");
@@ -184,6 +184,92 @@ TEST_P(ClientServerTest, AnUploadIsAppliedWholeOrRefusedWhole)
         EXPECT_NE(Code(*bad), "100") << bad->GetPacketText();
     EXPECT_EQ(LoadList().GetInt("retcnt"), 5);
     EXPECT_EQ(Code(upload({})), "100");  // an import that found nothing new
+}
+
+// A group may be named with as many bytes as the client allows (a favourites folder's name),
+// counted as typed, before the client doubles its quotes.
+TEST_P(ClientServerTest, GroupNamesTakeWhatTheClientAllows)
+{
+    AddMember();
+    Connect();
+    std::string typed255;
+    while (typed255.size() < 254) typed255 += "\xB1\xD7";  // code page 949 double-byte characters
+    typed255 += "'";
+    const std::string wire255 = typed255 + "'";
+    std::string renamed255 = typed255;
+    renamed255[0] = '\xC7';
+    CKSMPParser rename = Change("modify_group");
+    rename.SetInt("seq", 2);
+    rename.SetString("new_group_name", (renamed255 + "'").c_str());
+    const std::string typed256 = std::string(256, 'n');
+
+    EXPECT_EQ(Code(AddGroup(2, wire255.c_str())), "100");
+    EXPECT_EQ(Code(AddGroup(3, typed256.c_str())), "990");
+    CKSMPParser list = LoadList();
+    ASSERT_EQ(list.GetInt("retcnt"), 2);
+    EXPECT_EQ(list.GetString("al1_url"), typed255);
+    EXPECT_EQ(Code(rename), "100");
+    list = LoadList();
+    EXPECT_EQ(list.GetString("al1_url"), renamed255);
+}
+
+// A member's data goes only to the address of the member's synchronisation session, and for a
+// minute after it ended; signing in needs no session.
+TEST_P(ClientServerTest, MemberDataGoesOnlyToTheAddressOfItsSession)
+{
+    AddMember();
+    AddMember("other@k.kr");
+    // Reading, one change and an upload of the member from `peer`: "s" served, "x" refused.
+    // (Once the group exists the change and the upload are served with a refusal of their own.)
+    auto codes = [&](const char* peer, const char* uid = "demo@k.kr") {
+        CKSMPParser load = Change("req_autologin");
+        load.SetString("uid", uid);
+        CKSMPParser add = AddGroup(2, "Work");
+        add.SetString("uid", uid);
+        CKSMPParser upload("ATLN_DATA_MGR", "cpsvr", "ie_favorite");
+        upload.SetString(0, add.GetPacketText().c_str());
+        upload.SetReturnInt(1);
+        std::string out;
+        for (const CKSMPParser* m : {&load, &add, &upload})
+            out += Ask(*client, *m, 1, peer).GetReturnString() == "990" ? 'x' : 's';
+        return out;
+    };
+    const char* home = "10.1.1.1:5000";
+    const char* homeOtherPort = "10.1.1.1:6001";
+    const char* stranger = "10.1.1.2:5000";
+    EXPECT_EQ(codes(home), "xxx") << "no session yet";
+
+    Connect("demo@k.kr", 21, home);
+    EXPECT_EQ(codes(homeOtherPort), "sss");
+    EXPECT_EQ(codes(stranger), "xxx");
+    EXPECT_EQ(codes(homeOtherPort, "other@k.kr"), "xxx") << "another member's data";
+    CKSMPParser signIn = Request("CLIENT_LSIN", "cpsvr", "req_lsin", "other@k.kr");
+    signIn.SetString("passwd", "demo1234");
+    EXPECT_EQ(Ask(*client, signIn, 1, stranger).GetReturnString(), "100");
+    EXPECT_EQ(Ask(*client, Request("CLIENT_LSIN", "cpsvr", "req_expire"), 1, stranger).GetReturnString(), "100");
+
+    // The session ends; the client reconnects within the minute, or it is locked out after it.
+    syncServer->Closed(21);
+    clock += svc::MemberSessions::kGraceSeconds;
+    EXPECT_EQ(codes(homeOtherPort), "sss");
+    clock += 1;
+    EXPECT_EQ(codes(homeOtherPort), "xxx");
+
+    // Signed in again from elsewhere: the older address keeps its minute, the new one is served.
+    Connect("demo@k.kr", 22, home);
+    Connect("demo@k.kr", 23, stranger);
+    EXPECT_EQ(codes(stranger), "sss");
+    clock += svc::MemberSessions::kGraceSeconds;
+    EXPECT_EQ(codes(home), "sss");
+    clock += 1;
+    EXPECT_EQ(codes(home), "xxx");
+    EXPECT_EQ(codes(stranger), "sss");
+
+    // A connection that signs in another member ends its first member's session.
+    Connect("other@k.kr", 23, stranger);
+    EXPECT_EQ(codes(stranger, "other@k.kr"), "sss");
+    clock += svc::MemberSessions::kGraceSeconds + 1;
+    EXPECT_EQ(codes(stranger), "xxx");
 }
 
 KELVARA_STORE_BACKENDS(ClientServerTest);

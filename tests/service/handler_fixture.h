@@ -57,12 +57,23 @@ protected:
         site = std::make_unique<svc::SiteServer>(context);
     }
 
-    CKSMPParser Ask(svc::RequestHandler& handler, const CKSMPParser& request, unsigned connection = 1)
+    CKSMPParser Ask(svc::RequestHandler& handler, const CKSMPParser& request, unsigned connection = 1,
+                    const char* peer = kPeer)
     {
         CKSMPParser answer;
-        EXPECT_TRUE(handler.Handle(connection, "127.0.0.1:40000", request, answer));
+        EXPECT_TRUE(handler.Handle(connection, peer, request, answer));
         return answer;
     }
+
+    // The member's synchronisation session from `peer`, which the client-processing server
+    // asks for before it serves the member's data.
+    void Connect(const char* uid = "demo@k.kr", unsigned connection = 1000, const char* peer = kPeer)
+    {
+        ASSERT_EQ(Ask(*syncServer, Request("CLIENT_LSIN", "SYNCSVR", "connect", uid), connection, peer).GetReturnInt(),
+                  100);
+    }
+
+    static constexpr const char* kPeer = "127.0.0.1:40000";
 
     void AddMember(const char* uid = "demo@k.kr", const char* password = "demo1234")
     {

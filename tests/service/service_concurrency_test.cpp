@@ -37,6 +37,10 @@ protected:
     std::unique_ptr<svc::ServiceRuntime> runtime;
 };
 
+// The test is about every answer coming, not about speed: on a loaded two-core machine under the
+// sanitizers a sign-in (10000 hash rounds) queued behind the writers takes seconds.
+constexpr int kAnswerWaitMs = 30000;
+
 CKSMPParser Request(const char* to, const char* command, const std::string& uid)
 {
     CKSMPParser m("ATLN_DATA_MGR", to, command);
@@ -51,6 +55,13 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
     ASSERT_EQ(store->AddMember({"many@k.kr", "pw-many", "M", "many@k.kr", ""}), 100);
     for (int i = 0; i < kSigners; ++i)
         ASSERT_EQ(store->AddMember({"s" + std::to_string(i) + "@k.kr", "pw", "S", "s@k.kr", ""}), 100);
+
+    // The member's data is served to the address of its synchronisation session.
+    svc_test::RawClient session;
+    CKSMPParser connected;
+    ASSERT_TRUE(session.Connect(runtime->Port("sync")));
+    ASSERT_TRUE(session.Ask(Request("SYNCSVR", "connect", "many@k.kr"), connected));
+    ASSERT_EQ(connected.GetReturnInt(), 100);
 
     std::atomic<int> refused{0}, broken{0};
     std::vector<std::thread> threads;
@@ -69,7 +80,7 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
                 add.SetString("domain", "shared.kr");
                 nettest::RawPeer cp;
                 CKSMPParser a;
-                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(add, a)) ++broken;
+                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(add, a, kAnswerWaitMs)) ++broken;
                 else if (a.GetReturnInt() != 100) ++refused;
             }
         });
@@ -80,7 +91,7 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
                 lsin.SetString("passwd", "pw");
                 nettest::RawPeer cp;
                 CKSMPParser a;
-                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(lsin, a)) ++broken;
+                if (!cp.Connect(runtime->Port("cp")) || !cp.Ask(lsin, a, kAnswerWaitMs)) ++broken;
                 else if (a.GetReturnInt() != 100) ++refused;
             }
         });

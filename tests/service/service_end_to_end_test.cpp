@@ -185,7 +185,10 @@ TEST_P(ServiceEndToEnd, SignInLoadChangeReloadAndLogOffElsewhere)
 
     // Killed outright after answering: every answered change is there after a restart.
     EXPECT_EQ(service.Stop(SIGKILL), 128 + SIGKILL);
-    ASSERT_TRUE(service.Start(state, Args({})));
+    ASSERT_TRUE(service.Start(state, Args({"--syncmgr-busy", "1"})));
+    EXPECT_TRUE(Load().empty()) << "served without a session of the new service";
+    RawClient third;
+    ASSERT_NO_FATAL_FAILURE(SignIn(third));
     rows = Load();
     EXPECT_EQ(rows[9], "http://intra.kr");
     EXPECT_EQ(rows.size(), 8u);

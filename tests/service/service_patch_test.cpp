@@ -54,6 +54,30 @@ else:
 f.quit()
 )";
 
+// Tries to change the server's files with the account every launcher is handed: overwrite a
+// published file, rename it, delete it, make a folder. Prints each attempt that was accepted;
+// exit status 0 when all were refused.
+const char* kTamper = R"(
+import ftplib, io, sys
+host, port, user, password, path = sys.argv[1:6]
+f = ftplib.FTP()
+f.connect(host, int(port), timeout=10)
+f.login(user, password)
+f.set_pasv(True)
+accepted = []
+for name, attempt in [('STOR', lambda: f.storbinary('STOR ' + path, io.BytesIO(b'evil'))),
+                      ('RNFR', lambda: f.rename(path, path + '.old')), ('DELE', lambda: f.delete(path)),
+                      ('MKD', lambda: f.mkd('/evil'))]:
+    try:
+        attempt()
+        accepted.append(name)
+    except ftplib.error_perm:
+        pass
+print(' '.join(accepted))
+f.quit()
+sys.exit(1 if accepted else 0)
+)";
+
 class ServicePatchTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -106,8 +130,7 @@ TEST_F(ServicePatchTest, PublishedPatchAndSetupAreDownloadableByFtp)
     EXPECT_NE(versions.find("1.0.2\tsetup -\tpatch /patch/1.0.2"), std::string::npos) << versions;
 
     const std::uint16_t ftpPort = svc_test::FreePort();
-    ftpPid = svc_test::StartProgram({"/usr/bin/python3", "-m", "pyftpdlib", "-i", "127.0.0.1", "-p",
-                                     std::to_string(ftpPort), "-u", "patcher", "-P", "patch-pw", "-d", root});
+    ftpPid = svc_test::StartProgram({KELVARA_PATCH_SERVER, std::to_string(ftpPort), "patcher", "patch-pw", root});
     ASSERT_GT(ftpPid, 0);
     ASSERT_TRUE(svc_test::WaitForPort(ftpPort, 15000)) << "pyftpdlib did not start";
     ASSERT_TRUE(service.Start(state, {"--patch-root", root, "--patch-port", std::to_string(ftpPort), "--patch-user",
@@ -134,6 +157,17 @@ TEST_F(ServicePatchTest, PublishedPatchAndSetupAreDownloadableByFtp)
               std::string::npos);
     EXPECT_EQ(ReadFile(patchOut / "KelvaraComp.dll"), ReadFile(src + "KelvaraComp.dll"));
     EXPECT_EQ(ReadFile(patchOut / "ZoDraw.dll"), ReadFile(src + "ZoDraw.dll"));
+
+    // The launcher's account cannot replace what every launcher installs.
+    std::string accepted;
+    EXPECT_EQ(svc_test::RunProgram({"/usr/bin/python3", "-c", kTamper, a.GetString("PHSVR_IP"),
+                                    std::to_string(a.GetInt("PHSVR_PORT")), a.GetString("PHSVR_ID"),
+                                    a.GetString("PHSVR_PASSWD"), std::string(a.GetString("PH_PATH")) + "/KelvaraComp.dll"},
+                                   &accepted),
+              0)
+        << "accepted: " << accepted;
+    EXPECT_EQ(ReadFile(fs::path(root) / "patch" / "1.0.2" / "KelvaraComp.dll"), ReadFile(src + "KelvaraComp.dll"));
+    EXPECT_FALSE(fs::exists(fs::path(root) / "evil"));
 
     // A launcher without a valid client sends the number 0 and gets the newest full setup.
     CKSMPParser none("CLIENT", "LNSVR", "req_clchk");

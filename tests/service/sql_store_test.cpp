@@ -194,6 +194,55 @@ TEST_P(SqlStoreTest, TextComesBackByteForByte)
     EXPECT_EQ(entries[0].domain, korean);
 }
 
+// Every field at the longest the servers accept fits its column on both databases.
+TEST_P(SqlStoreTest, TheLongestFieldsFitTheSchema)
+{
+    const std::string uid = std::string(59, 'u') + "@x.kr";
+    ASSERT_EQ(uid.size(), 64u);
+    ASSERT_EQ(store->AddMember({uid, std::string(64, 'p'), std::string(64, '\xB0'), std::string(128, 'e'),
+                                "8001011234567"}),
+              100);
+    Change g = Group(Change::AddGroup, 2, std::string(255, '\xB1'));
+    Change e = Entry(Change::AddEntry, 3, 2, std::string(1024, 'r'), std::string(128, 'i'), std::string(256, 'd'));
+    e.entry.passwd = std::string(512, 'w');
+    e.entry.desc = std::string(256, '\xC7');
+    ASSERT_EQ(store->ApplyChanges(uid, {g, e}), 100);
+    EXPECT_EQ(store->CheckPassword(uid, std::string(64, 'p')), 100);
+    ASSERT_EQ(store->LoadLogins(uid, groups, entries), 100);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[1].name, g.name);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].url, e.entry.url);
+    EXPECT_EQ(entries[0].userid, e.entry.userid);
+    EXPECT_EQ(entries[0].passwd, e.entry.passwd);
+    EXPECT_EQ(entries[0].desc, e.entry.desc);
+    EXPECT_EQ(entries[0].domain, e.entry.domain);
+    std::vector<svc::MemberRow> members;
+    ASSERT_EQ(store->ListMembers(members), 100);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, std::string(64, '\xB0'));
+    EXPECT_EQ(members[0].email, std::string(128, 'e'));
+}
+
+// A store made when group names were kept to 100 bytes takes 255-byte names once prepared again.
+TEST_P(SqlStoreTest, PreparingWidensTheGroupNamesOfAnOlderStore)
+{
+    ASSERT_EQ(store->InTransaction([](svc::SqlSession& s) {
+        return s.Exec("DROP TABLE kelvara_groups") &&
+                       s.Exec("CREATE TABLE kelvara_groups (uid VARCHAR(128) NOT NULL, seq INTEGER NOT NULL, "
+                              "name VARCHAR(200) NOT NULL, PRIMARY KEY (uid, seq), UNIQUE (uid, name))")
+                   ? 100
+                   : -1;
+    }),
+              100);
+    ASSERT_TRUE(store->Prepare());
+    AddAlice();
+    ASSERT_EQ(store->ApplyChanges("alice@x.kr", {Group(Change::AddGroup, 2, std::string(255, 'g'))}), 100);
+    Load();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[1].name, std::string(255, 'g'));
+}
+
 TEST_P(SqlStoreTest, ReleasesAndSessions)
 {
     ASSERT_EQ(store->AddRelease({"1.0.1", "/setup/1.0.1/setup.exe", "", 10}), 100);

@@ -81,6 +81,42 @@ TEST_P(SyncServersTest, Refusals)
     EXPECT_TRUE(sessions.empty());
 }
 
+TEST_P(SyncServersTest, AFailedSessionRecordLeavesTheOlderClientSignedIn)
+{
+    AddMember();
+    const CKSMPParser connect = Request("CLIENT_LSIN", "SYNCSVR", "connect");
+    const CKSMPParser load = Request("ATLN_DATA_MGR", "cpsvr", "req_autologin");
+    ASSERT_EQ(Ask(*syncServer, connect, 11, "10.2.0.1:1").GetReturnInt(), 100);
+
+    // Without its sessions table the store cannot record the second sign-in.
+    ASSERT_EQ(store->InTransaction([](svc::SqlSession& s) { return s.Exec("DROP TABLE kelvara_sessions") ? 100 : -1; }),
+              100);
+    EXPECT_EQ(Ask(*syncServer, connect, 12, "10.2.0.2:1").GetReturnInt(), 500);
+    EXPECT_TRUE(pusher.pushed.empty()) << "the older client was logged off";
+    EXPECT_EQ(Ask(*client, load, 2, "10.2.0.1:2").GetReturnInt(), 100);
+    EXPECT_EQ(Ask(*client, load, 2, "10.2.0.2:2").GetReturnInt(), 990);
+
+    // The first connection still holds the member: the next sign-in elsewhere logs it off.
+    ASSERT_TRUE(store->Prepare());
+    syncServer->Closed(12);
+    EXPECT_EQ(Ask(*syncServer, connect, 13, "10.2.0.3:1").GetReturnInt(), 100);
+    ASSERT_EQ(pusher.pushed.size(), 1u);
+    EXPECT_EQ(pusher.pushed[0].first, 11u);
+}
+
+// A connection that signs in another member gives up the first member's session row.
+TEST_P(SyncServersTest, AConnectionSigningInAnotherMemberLeavesOneRow)
+{
+    AddMember();
+    AddMember("other@k.kr");
+    EXPECT_EQ(Ask(*syncServer, Request("CLIENT_LSIN", "SYNCSVR", "connect"), 11).GetReturnInt(), 100);
+    EXPECT_EQ(Ask(*syncServer, Request("CLIENT_LSIN", "SYNCSVR", "connect", "other@k.kr"), 11).GetReturnInt(), 100);
+    std::vector<svc::SessionRow> sessions;
+    ASSERT_EQ(store->ListSessions(sessions), 100);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].uid, "other@k.kr");
+}
+
 KELVARA_STORE_BACKENDS(SyncServersTest);
 
 }  // namespace

@@ -87,8 +87,19 @@ TEST(DBConnection, ConcurrentConnectsMakeOneConnection)
     EXPECT_EQ(first, db.GetDBHandle());
 }
 
-TEST_F(SqliteTest, AStatementWaitsForTheOwnerAndGivesUpAfterFiveSeconds)
+// Runs on another thread, as a second user of the connection would.
+int QueryOnOtherThread(CDBConnection& db, const char* statement)
 {
+    return std::async(std::launch::async, [&] {
+        CSQLManager other;
+        other.SetConnection(&db);
+        return other.QuerySQL(statement);
+    }).get();
+}
+
+TEST_F(SqliteTest, AStatementWaitsForTheOwnerAndGivesUpAfterTheOwnershipWait)
+{
+    EXPECT_EQ(5000, db.GetTimings().ownershipWaitMs);
     Run("CREATE TABLE t (v INTEGER)");
     ASSERT_EQ(1, db.GetOwnerShip());
 
@@ -99,15 +110,46 @@ TEST_F(SqliteTest, AStatementWaitsForTheOwnerAndGivesUpAfterFiveSeconds)
     db.FreeOwnerShip();
     EXPECT_EQ(CSQLManager::kRows, waiting.get());
 
+    TimedDBConnection::Timings timings = db.GetTimings();
+    timings.ownershipWaitMs = 250;
+    db.SetTimings(timings);
     ASSERT_EQ(1, db.GetOwnerShip());
     const auto started = std::chrono::steady_clock::now();
-    auto timedOut = std::async(std::launch::async, [&] { return other.QuerySQL("INSERT INTO t VALUES (2)"); });
-    EXPECT_EQ(CSQLManager::kOwnershipTimeout, timedOut.get());
-    EXPECT_GE(std::chrono::steady_clock::now() - started, 4900ms);
+    EXPECT_EQ(CSQLManager::kOwnershipTimeout, QueryOnOtherThread(db, "INSERT INTO t VALUES (2)"));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 240ms);
     db.FreeOwnerShip();
 
     ASSERT_EQ(CSQLManager::kRows, sql.QuerySQL("SELECT count(*) FROM t"));
     EXPECT_EQ(1, sql.GetINT(0, 0)) << "the timed-out insert did not run";
+}
+
+// As with the system's mutex, the owner may take the ownership again, and its statements run
+// at once; it stays owned until every take is released.
+TEST_F(SqliteTest, TheOwnerTakesTheOwnershipAgainAtOnce)
+{
+    db.SetTimings({.operationWaitMs = 1000, .ownershipWaitMs = 250});
+    ASSERT_EQ(1, db.GetOwnerShip());
+    EXPECT_EQ(CSQLManager::kRows, sql.QuerySQL("SELECT 1")) << "the owner's own statement waited";
+    ASSERT_EQ(1, db.GetOwnerShip());
+    db.FreeOwnerShip();
+    EXPECT_EQ(CSQLManager::kOwnershipTimeout, QueryOnOtherThread(db, "SELECT 1")) << "one release of two freed it";
+    db.FreeOwnerShip();
+    EXPECT_EQ(CSQLManager::kRows, QueryOnOtherThread(db, "SELECT 1"));
+}
+
+TEST_F(SqliteTest, OnlyTheOwnerReleasesTheOwnership)
+{
+    db.SetTimings({.operationWaitMs = 1000, .ownershipWaitMs = 250});
+    ASSERT_EQ(1, db.GetOwnerShip());
+    std::async(std::launch::async, [&] { db.FreeOwnerShip(); }).get();
+    EXPECT_EQ(CSQLManager::kOwnershipTimeout, QueryOnOtherThread(db, "SELECT 1")) << "a stranger freed the owner's hold";
+    db.FreeOwnerShip();
+    EXPECT_EQ(CSQLManager::kRows, QueryOnOtherThread(db, "SELECT 1"));
+    // A release with nothing held changes nothing either.
+    db.FreeOwnerShip();
+    ASSERT_EQ(1, db.GetOwnerShip());
+    EXPECT_EQ(CSQLManager::kOwnershipTimeout, QueryOnOtherThread(db, "SELECT 1"));
+    db.FreeOwnerShip();
 }
 
 // Disconnecting frees every statement of the connection, so it waits for the running one.

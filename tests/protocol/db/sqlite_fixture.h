@@ -7,6 +7,14 @@
 #include "protocol/sql_manager.h"
 #include "scratch_source.h"
 
+// The connection with its waits open to tests, which shorten them instead of waiting seconds.
+class TimedDBConnection : public CDBConnection {
+public:
+    using CDBConnection::GetTimings;
+    using CDBConnection::SetTimings;
+    using CDBConnection::Timings;
+};
+
 class SqliteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -23,6 +31,6 @@ protected:
     }
 
     ScratchSqliteSource m_source;
-    CDBConnection db;
+    TimedDBConnection db;
     CSQLManager sql;
 };
