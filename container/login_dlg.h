@@ -32,6 +32,8 @@ public:
     void SetReconnectInterval(UINT milliseconds) { m_reconnectInterval = milliseconds; }
     bool SignedIn() const { return m_signedIn; }
     bool Reconnecting() const { return m_reconnecting; }
+    // A connection to a synchronisation server or its manager is open or being opened.
+    bool SyncConnected() const { return m_syncSocket != 0; }
     // Starts the sign-in with what 1001 and 1002 hold, as the button does.
     void StartSignIn();
 
