@@ -51,4 +51,9 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/option_preview_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/container.rc)
   target_link_libraries(OptionPreview PRIVATE container_ui)
+  # A look at the sign-in and registration dialogs on screen; not installed.
+  add_executable(SignInPreview WIN32
+    ${CMAKE_CURRENT_LIST_DIR}/sign_in_preview_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container.rc)
+  target_link_libraries(SignInPreview PRIVATE container_ui)
 endif()
