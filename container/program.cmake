@@ -56,6 +56,10 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/sign_in_preview_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/container.rc)
   target_link_libraries(SignInPreview PRIVATE container_ui)
+  # Sign-in time against the stand-in service (bench/container/run_sign_in_bench.sh).
+  add_executable(sign_in_bench ${CMAKE_SOURCE_DIR}/bench/container/sign_in_bench_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container.rc)
+  target_link_libraries(sign_in_bench PRIVATE container_ui)
   # Enters the demo account into the running container's sign-in dialog for the main job.
   add_executable(SignInTypist WIN32 ${CMAKE_CURRENT_LIST_DIR}/sign_in_typist_win.cpp)
   target_include_directories(SignInTypist PRIVATE ${CMAKE_SOURCE_DIR})
