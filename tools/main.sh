@@ -78,9 +78,9 @@ sleep "$seconds"
 import -display "$DISPLAY" -window root out/main.png
 echo "screenshot: out/main.png"
 if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
-  echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine taskkill /im KelvaraContainer.exe"
+  echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine ${desktop[*]} taskkill /im KelvaraContainer.exe"
 else
-  wine taskkill /im KelvaraContainer.exe >/dev/null 2>&1 || true
+  wine "${desktop[@]}" taskkill /im KelvaraContainer.exe >/dev/null 2>&1 || true
 fi
 wait "$program" || true
 [[ $signed_in == 1 ]]
