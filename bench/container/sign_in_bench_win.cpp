@@ -116,7 +116,9 @@ public:
         std::string payload(frame.length, '\0');
         if (!ReadAll(payload.data(), payload.size())) return false;
         ksmp::XorPayload(payload.data(), payload.size());
-        return answer.SetPacketData(payload.c_str()) == 1;
+        // An answer without fields ("connect") ends right after its "?": the header is enough.
+        answer.SetPacketData(payload.c_str());
+        return !answer.GetCommand().empty();
     }
 
 private:
@@ -207,8 +209,12 @@ int main(int argc, char** argv)
         Host host;
         // One of each first, unmeasured: the first connections and the first window are slower.
         std::unique_ptr<Connection> kept;
-        if (DialogSignIn(host) < 0 || MinimalSignIn(loginPort, kept) < 0) {
-            std::fprintf(stderr, "sign_in_bench: the sign-in failed; is the service on port %d?\n", loginPort);
+        if (DialogSignIn(host) < 0) {
+            std::fprintf(stderr, "sign_in_bench: the dialog did not sign in; is the service on port %d?\n", loginPort);
+            return 1;
+        }
+        if (MinimalSignIn(loginPort, kept) < 0) {
+            std::fprintf(stderr, "sign_in_bench: the minimal client did not sign in\n");
             return 1;
         }
         for (int i = 0; i < rounds; ++i) {
