@@ -186,45 +186,57 @@ TEST_F(SignIn, ServerGoingAwayMidSignInIsAFailedStep)
     EXPECT_EQ(d.container.Count("login_success"), 0);
 }
 
+// A cancelled sign-in's answers arriving during the next one must not carry that one on: here
+// they would sign in an account whose password was never accepted.
 TEST_F(SignIn, CancelEndsASignInAndItsLateAnswersChangeNothing)
 {
+    struct Case {
+        const char* slow;     // the account whose sign-in is cancelled
+        const char* waiting;  // its status while its held-back answer is on the way
+    };
+    const Case cases[] = {
+        {"slow@k.kr", "아이디/비밀번호 검사중..."},
+        {"slow2@k.kr", "동기화 관리 서버 연결중..."},
+    };
     StandInService service;
     ASSERT_TRUE(StartPointed(service, {"--answer", "cp:req_lsin=-,uid=slow@k.kr,delay=1500", "--answer",
-                                       "syncmgr:syncsvr_info=-,uid=slow2@k.kr,delay=1500"}));
-    for (const char* uid : {"slow@k.kr", "slow2@k.kr"}) ASSERT_EQ(service.Admin({"add-user", uid, "pass1234"}), 0);
-    SignInDialog d;
-    for (const char* slow : {"slow@k.kr", "slow2@k.kr"}) {
-        d.Type(slow, "pass1234");
+                                       "syncmgr:syncsvr_info=-,uid=slow2@k.kr,delay=1500", "--answer",
+                                       "cp:req_lsin=-,uid=victim@k.kr,delay=3000"}));
+    for (const char* uid : {"slow@k.kr", "slow2@k.kr", "victim@k.kr"})
+        ASSERT_EQ(service.Admin({"add-user", uid, "pass1234"}), 0);
+    for (const Case& c : cases) {
+        SignInDialog d;
+        d.Type(c.slow, "pass1234");
         d.Click(IDC_LOGIN_SIGNIN);
-        ASSERT_TRUE(PumpUntil([&] { return d.Status() != "로그인 서버 접속중..." && !d.InputsEnabled(); }, 10000));
+        ASSERT_TRUE(d.WaitStatus(c.waiting)) << c.slow << ": " << d.Status();
         d.Click(IDCANCEL);
-        EXPECT_TRUE(d.InputsEnabled()) << slow;
+        EXPECT_TRUE(d.InputsEnabled()) << c.slow;
         EXPECT_EQ(d.Status(), std::string("홈페이지: ") + signin::kHomePage);
         EXPECT_EQ(d.container.Count("exit"), 0) << "cancel during a sign-in does not quit";
 
-        // Another account signs in at once; the cancelled one's answers must not carry it on.
-        d.Type(kDemo, "demo1234");
+        d.Type("victim@k.kr", "not-the-password");
         d.Click(IDC_LOGIN_SIGNIN);
-        ASSERT_TRUE(d.WaitSignedIn());
-        sockettest::PumpFor(2000);  // past the held-back answer
-        EXPECT_EQ(d.container.Count("login_success"), 1) << slow;
-        CKSMPParser info("test", "CLIENT_LSIN", "get_cpsvr_info");
-        d.container.Execute(&info, 1);
-        EXPECT_EQ(std::string(info.GetString("uid")), kDemo);
+        EXPECT_TRUE(d.WaitRefused("비밀번호가 일치하지 않습니다.")) << c.slow << ": " << d.Status();
+        EXPECT_EQ(d.container.Count("login_success"), 0) << c.slow;
         std::string sessions;
         service.Admin({"show-sessions"}, &sessions);
-        EXPECT_EQ(sessions.find(slow), std::string::npos) << sessions;
-        if (std::string(slow) == "slow@k.kr") {
-            // Start over for the second case: a fresh dialog, signed out.
-            d.dialog.reset();
-            d.container.commands.clear();
-            d.dialog = std::make_unique<CLoginDlg>();
-            d.dialog->Create(d.container.window);
-            d.hwnd = d.dialog->Hwnd();
-            ASSERT_TRUE(service.Kill());
-            ASSERT_TRUE(StartPointed(service, {"--answer", "syncmgr:syncsvr_info=-,uid=slow2@k.kr,delay=1500"}));
-        }
+        EXPECT_EQ(sessions.find("@k.kr"), std::string::npos) << sessions;
     }
+}
+
+// Pressing 로그인 again, or Enter, while a sign-in runs starts no second one.
+TEST_F(SignIn, SecondStartDuringASignInIsIgnored)
+{
+    StandInService service;
+    ASSERT_TRUE(StartPointed(service, {"--answer", "cp:req_lsin=-,delay=500"}));
+    SignInDialog d;
+    d.Type(kDemo, "demo1234");
+    d.Click(IDC_LOGIN_SIGNIN);
+    d.dialog->StartSignIn();
+    SendMessageA(d.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(d.WaitSignedIn());
+    sockettest::PumpFor(1500);
+    EXPECT_EQ(d.container.Count("login_success"), 1);
 }
 
 TEST_F(SignIn, CancelWhenIdleQuits)
