@@ -115,6 +115,12 @@ void SignInDialog::Type(const std::string& id, const std::string& password)
 
 void SignInDialog::Click(int control) { SendMessageA(GetDlgItem(hwnd, control), BM_CLICK, 0, 0); }
 
+void SignInDialog::Press(const std::string& id, const std::string& password)
+{
+    Type(id, password);
+    Click(IDC_LOGIN_SIGNIN);
+}
+
 std::string SignInDialog::Status() const { return fw::GetWindowString(GetDlgItem(hwnd, IDC_LOGIN_STATUS)); }
 
 bool SignInDialog::InputsEnabled() const

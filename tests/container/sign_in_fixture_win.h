@@ -65,6 +65,8 @@ public:
 
     void Type(const std::string& id, const std::string& password);
     void Click(int control);
+    // Types the account and presses 로그인.
+    void Press(const std::string& id, const std::string& password);
     std::string Status() const;
     bool InputsEnabled() const;
     // Pumps until the status line shows text; false on time-out.

@@ -124,8 +124,7 @@ TEST_F(SignIn, EachRefusalShowsItsTextAndEnablesTheInputs)
 
     SignInDialog d;
     for (const Refusal& r : kRefusals) {
-        d.Type(r.uid, r.password);
-        d.Click(IDC_LOGIN_SIGNIN);
+        d.Press(r.uid, r.password);
         EXPECT_TRUE(d.WaitRefused(r.text)) << r.uid << ": " << d.Status();
         if (r.focus) EXPECT_EQ(GetFocus(), GetDlgItem(d.hwnd, r.focus)) << r.uid;
         EXPECT_FALSE(d.dialog->SyncConnected()) << r.uid << ": a refused connection is closed";
@@ -136,12 +135,10 @@ TEST_F(SignIn, EachRefusalShowsItsTextAndEnablesTheInputs)
 TEST_F(SignIn, TooShortIdOrPasswordIsAskedForAgain)
 {
     SignInDialog d;
-    d.Type(" a b c ", "pass1234");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press(" a b c ", "pass1234");
     EXPECT_EQ(d.Status(), "아이디를 입력해 주세요.");
     EXPECT_EQ(GetFocus(), GetDlgItem(d.hwnd, IDC_LOGIN_ID));
-    d.Type("user@k.kr", "1 2 3");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press("user@k.kr", "1 2 3");
     EXPECT_EQ(d.Status(), "비밀번호를 입력해 주세요.");
     EXPECT_EQ(GetFocus(), GetDlgItem(d.hwnd, IDC_LOGIN_PASSWORD));
     EXPECT_TRUE(d.InputsEnabled());
@@ -152,8 +149,7 @@ TEST_F(SignIn, ManagerAskingAgainIsAskedUntilItAnswers)
     StandInService service;
     ASSERT_TRUE(StartPointed(service, {"--answer", "syncmgr:syncsvr_info=300,times=3"}));
     SignInDialog d;
-    d.Type(kDemo, "demo1234");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press(kDemo, "demo1234");
     ASSERT_TRUE(d.WaitSignedIn());
     EXPECT_EQ(d.Status(), "동기화 서버 연결 성공");
 }
@@ -173,15 +169,13 @@ TEST_F(SignIn, ServerGoingAwayMidSignInIsAFailedStep)
     SignInDialog d;
     for (const Case& c : cases) {
         ASSERT_TRUE(StartPointed(service, {"--answer", c.rule}));
-        d.Type(kDemo, "demo1234");
-        d.Click(IDC_LOGIN_SIGNIN);
+        d.Press(kDemo, "demo1234");
         ASSERT_TRUE(d.WaitStatus(c.waiting)) << c.rule << ": " << d.Status();
         ASSERT_TRUE(service.Kill());
         EXPECT_TRUE(d.WaitRefused(kCommunicationFailed)) << c.rule << ": " << d.Status();
     }
     // No service at all: the connection to the login server fails.
-    d.Type(kDemo, "demo1234");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press(kDemo, "demo1234");
     EXPECT_TRUE(d.WaitRefused(kCommunicationFailed)) << d.Status();
     EXPECT_EQ(d.container.Count("login_success"), 0);
 }
@@ -206,16 +200,14 @@ TEST_F(SignIn, CancelEndsASignInAndItsLateAnswersChangeNothing)
         ASSERT_EQ(service.Admin({"add-user", uid, "pass1234"}), 0);
     for (const Case& c : cases) {
         SignInDialog d;
-        d.Type(c.slow, "pass1234");
-        d.Click(IDC_LOGIN_SIGNIN);
+        d.Press(c.slow, "pass1234");
         ASSERT_TRUE(d.WaitStatus(c.waiting)) << c.slow << ": " << d.Status();
         d.Click(IDCANCEL);
         EXPECT_TRUE(d.InputsEnabled()) << c.slow;
         EXPECT_EQ(d.Status(), std::string("홈페이지: ") + signin::kHomePage);
         EXPECT_EQ(d.container.Count("exit"), 0) << "cancel during a sign-in does not quit";
 
-        d.Type("victim@k.kr", "not-the-password");
-        d.Click(IDC_LOGIN_SIGNIN);
+        d.Press("victim@k.kr", "not-the-password");
         EXPECT_TRUE(d.WaitRefused("비밀번호가 일치하지 않습니다.")) << c.slow << ": " << d.Status();
         EXPECT_EQ(d.container.Count("login_success"), 0) << c.slow;
         std::string sessions;
@@ -230,8 +222,7 @@ TEST_F(SignIn, SecondStartDuringASignInIsIgnored)
     StandInService service;
     ASSERT_TRUE(StartPointed(service, {"--answer", "cp:req_lsin=-,delay=500"}));
     SignInDialog d;
-    d.Type(kDemo, "demo1234");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press(kDemo, "demo1234");
     d.dialog->StartSignIn();
     SendMessageA(d.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     ASSERT_TRUE(d.WaitSignedIn());
@@ -263,8 +254,7 @@ TEST_F(SignIn, SigningInElsewhereLogsOffWithItsText)
     StandInService service;
     ASSERT_TRUE(StartPointed(service));
     SignInDialog d;
-    d.Type(kDemo, "demo1234");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press(kDemo, "demo1234");
     ASSERT_TRUE(d.WaitSignedIn());
 
     OtherClient other;
@@ -301,8 +291,7 @@ TEST_F(SignIn, BrokenConnectionIsReconnectedOneAttemptAtATime)
     ASSERT_TRUE(StartPointed(service));
     SignInDialog d;
     d.dialog->SetReconnectInterval(200);
-    d.Type(kDemo, "demo1234");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press(kDemo, "demo1234");
     ASSERT_TRUE(d.WaitSignedIn());
 
     ASSERT_TRUE(service.Kill());
@@ -330,8 +319,7 @@ TEST_F(SignIn, ReconnectionWaitsFifteenSeconds)
     StandInService service;
     ASSERT_TRUE(StartPointed(service));
     SignInDialog d;
-    d.Type(kDemo, "demo1234");
-    d.Click(IDC_LOGIN_SIGNIN);
+    d.Press(kDemo, "demo1234");
     ASSERT_TRUE(d.WaitSignedIn());
     ASSERT_TRUE(service.Kill());
     ASSERT_TRUE(PumpUntil([&] { return d.dialog->Reconnecting(); }, 10000));
