@@ -262,7 +262,8 @@ TEST_F(SignIn, SigningInElsewhereLogsOffWithItsText)
     connect.SetString("skey", signin::kClientKey);
     connect.SetString("uid", kDemo);
     ASSERT_NE(other.socket.ConnectAndSendSocket("127.0.0.1", service.Port("sync"), &connect, 0, nullptr), 0u);
-    ASSERT_TRUE(PumpUntil([&] { return d.container.Count("logoff") > 0; }, 10000));
+    // The push to this client and the answer to the other one come on two connections, in either order.
+    ASSERT_TRUE(PumpUntil([&] { return d.container.Count("logoff") > 0 && other.answered != 0; }, 10000));
     EXPECT_EQ(d.container.commands.back(), "logoff 다른곳에서 로그인을하여 접속을 종료합니다.");
     EXPECT_EQ(other.answered, 100);
     EXPECT_FALSE(d.dialog->SyncConnected());
