@@ -13,6 +13,7 @@
 #include "container/clientsocket/local_socket_bridge.h"
 #include "container/container_resource.h"
 #include "container/sign_in_rules.h"
+#include "framework/control.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
 #include "tests/container/sign_in_fixture_win.h"
 
@@ -77,6 +78,91 @@ TEST_F(SignIn, DemoSignsInThroughTheFourServers)
     sockettest::PumpFor(300);
     EXPECT_TRUE(d.dialog->SyncConnected());
     EXPECT_EQ(d.container.Count("login_success"), 1);
+}
+
+bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+TEST_F(SignIn, SavePasswordAndAutomaticSignInFollowThePassword)
+{
+    SignInDialog d;
+    EXPECT_FALSE(Enabled(d.hwnd, IDC_LOGIN_KEEP_PASSWORD));
+    EXPECT_FALSE(Enabled(d.hwnd, IDC_LOGIN_AUTO));
+    d.Type(kDemo, "demo1234");
+    EXPECT_TRUE(Enabled(d.hwnd, IDC_LOGIN_KEEP_PASSWORD));
+    EXPECT_FALSE(Enabled(d.hwnd, IDC_LOGIN_AUTO));
+    d.Click(IDC_LOGIN_KEEP_PASSWORD);
+    EXPECT_TRUE(Enabled(d.hwnd, IDC_LOGIN_AUTO));
+    d.Click(IDC_LOGIN_AUTO);
+    EXPECT_TRUE(Checked(d.hwnd, IDC_LOGIN_AUTO));
+    // Clearing the password takes both back.
+    d.Type(kDemo, "");
+    EXPECT_FALSE(Checked(d.hwnd, IDC_LOGIN_KEEP_PASSWORD));
+    EXPECT_FALSE(Enabled(d.hwnd, IDC_LOGIN_KEEP_PASSWORD));
+    EXPECT_FALSE(Checked(d.hwnd, IDC_LOGIN_AUTO));
+    EXPECT_FALSE(Enabled(d.hwnd, IDC_LOGIN_AUTO));
+    // Unticking "save password" takes automatic sign-in back.
+    d.Type(kDemo, "demo1234");
+    d.Click(IDC_LOGIN_KEEP_PASSWORD);
+    d.Click(IDC_LOGIN_AUTO);
+    d.Click(IDC_LOGIN_KEEP_PASSWORD);
+    EXPECT_FALSE(Checked(d.hwnd, IDC_LOGIN_AUTO));
+    EXPECT_FALSE(Enabled(d.hwnd, IDC_LOGIN_AUTO));
+}
+
+// A kept account with automatic sign-in signs in as the dialog opens, unless the program was
+// restarted by itself; the restart's message is shown as a notice.
+TEST_F(SignIn, KeptAccountSignsInByItselfExceptAfterARestart)
+{
+    StandInService service;
+    ASSERT_TRUE(StartPointed(service));
+    struct Case {
+        int restarted;
+        const char* notice;
+        bool signsIn;
+    };
+    const Case cases[] = {{0, "", true}, {2, "", true}, {1, "다른곳에서 로그인을하여 접속을 종료합니다.", false}};
+    for (const Case& c : cases) {
+        CKSMPCommandHandler::SetGlobalInt("CMD_R", c.restarted);
+        CKSMPCommandHandler::SetGlobalString("CMD_RMSG", c.notice);
+        {
+            // A previous run that kept the account.
+            RecordingContainer previous;
+            CKSMPParser set("test", "OPTION_MANAGER", "set_opt_data");
+            set.SetString("KeepID", kDemo);
+            set.SetInt("KeepPWUsage", 1);
+            set.SetString("KeepPW", "demo1234");
+            set.SetInt("AutoLogin", 1);
+            previous.Execute(&set, 1);
+            CKSMPParser save("test", "OPTION_MANAGER", "save_option");
+            save.SetInt("x", 0);
+            save.SetInt("y", 0);
+            previous.Execute(&save, 1);
+            ASSERT_EQ(save.GetReturnString(), "success");
+        }
+        const std::size_t boxesBefore = boxes.Texts().size();
+        SignInDialog d;
+        EXPECT_EQ(fw::GetWindowString(GetDlgItem(d.hwnd, IDC_LOGIN_ID)), kDemo);
+        EXPECT_EQ(fw::GetWindowString(GetDlgItem(d.hwnd, IDC_LOGIN_PASSWORD)), "demo1234");
+        EXPECT_TRUE(Checked(d.hwnd, IDC_LOGIN_KEEP_PASSWORD));
+        EXPECT_TRUE(Checked(d.hwnd, IDC_LOGIN_AUTO));
+        if (c.signsIn) {
+            EXPECT_TRUE(d.WaitSignedIn()) << c.restarted;
+        } else {
+            sockettest::PumpFor(1000);
+            EXPECT_EQ(d.container.Count("login_success"), 0);
+            EXPECT_TRUE(d.InputsEnabled());
+        }
+        const std::vector<std::string> texts = boxes.Texts();
+        if (*c.notice) {
+            ASSERT_EQ(texts.size(), boxesBefore + 1);
+            EXPECT_EQ(texts.back(), c.notice);
+        } else {
+            EXPECT_EQ(texts.size(), boxesBefore);
+        }
+    }
+    CKSMPCommandHandler::SetGlobalInt("CMD_R", 0);
+    CKSMPCommandHandler::SetGlobalString("CMD_RMSG", "");
 }
 
 // Members for whom the service is told to refuse one step, and the text each refusal shows.
