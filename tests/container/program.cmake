@@ -32,3 +32,14 @@ if(WIN32)
     LIBS sign_in_test_support iphlpapi
     PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED stand_in_service)
 endif()
+
+if(WIN32)
+  # The program itself signing in: one at a time with the other tests of the programs' named
+  # mutexes and running-instance record.
+  add_executable(container_sign_in_test container_sign_in_test_win.cpp container_process.cpp)
+  target_link_libraries(container_sign_in_test PRIVATE sign_in_test_support GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(container_sign_in_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes
+                                  FIXTURES_REQUIRED stand_in_service)
+  add_dependencies(container_sign_in_test KelvaraContainer)
+endif()
