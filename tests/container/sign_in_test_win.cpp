@@ -12,6 +12,7 @@
 
 #include "container/clientsocket/local_socket_bridge.h"
 #include "container/container_resource.h"
+#include "common/global_info.h"
 #include "container/sign_in_rules.h"
 #include "framework/control.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
@@ -108,6 +109,26 @@ TEST_F(SignIn, SavePasswordAndAutomaticSignInFollowThePassword)
     d.Click(IDC_LOGIN_KEEP_PASSWORD);
     EXPECT_FALSE(Checked(d.hwnd, IDC_LOGIN_AUTO));
     EXPECT_FALSE(Enabled(d.hwnd, IDC_LOGIN_AUTO));
+}
+
+TEST_F(SignIn, ShowsATipAndItsStatusLineIsALink)
+{
+    theGlobal.WritePrivateInt("TIP", "COUNT", 1, "KELVARA_INFO_TIP");
+    theGlobal.WritePrivateString("TIP", "INDEX0", "트레이 아이콘을 두 번 누르면 Kelvara 창이 열립니다.", "KELVARA_INFO_TIP");
+    SignInDialog d;
+    EXPECT_EQ(fw::GetWindowString(GetDlgItem(d.hwnd, IDC_LOGIN_TIP)), "트레이 아이콘을 두 번 누르면 Kelvara 창이 열립니다.");
+    HWND status = GetDlgItem(d.hwnd, IDC_LOGIN_STATUS);
+    EXPECT_TRUE(GetWindowLongPtrA(status, GWL_STYLE) & SS_NOTIFY);
+    EXPECT_TRUE(SendMessageA(d.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(status), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_HAND));
+    // Any other status text stays until the next one; an empty one offers the home page again.
+    CKSMPParser message("ATLN_DATA_MGR", "CLIENT_LSIN", "show_msg");
+    message.SetString("message", "즐겨찾기 정보 요청중...");
+    d.container.Execute(&message, 1);
+    EXPECT_EQ(d.Status(), "즐겨찾기 정보 요청중...");
+    message.SetString("message", "");
+    d.container.Execute(&message, 1);
+    EXPECT_EQ(d.Status(), std::string("홈페이지: ") + signin::kHomePage);
 }
 
 // A kept account with automatic sign-in signs in as the dialog opens, unless the program was
