@@ -63,6 +63,13 @@ if [[ $first_run == 1 ]]; then
   sleep 1
   import -display "$DISPLAY" -window root out/sign-in.png
   echo "screenshot: out/sign-in.png"
+  # A look at the registration dialog on the way ("처음사용자"), closed again unused.
+  wine "${desktop[@]}" "$typist" regist
+  sleep 1
+  import -display "$DISPLAY" -window root out/registration.png
+  echo "screenshot: out/registration.png"
+  wine "${desktop[@]}" "$typist" close-regist
+  sleep 0.5
   wine "${desktop[@]}" "$typist" press
 else
   echo "later run: the container signs in by itself"
