@@ -22,6 +22,7 @@ finish() {
 
 case "$command" in
 build)
+  mkdir -p "$root/build"
   (
     flock 9
     if [ ! -f "$build/CMakeCache.txt" ]; then
