@@ -2,10 +2,13 @@
 // in the notification area, answers "CONTAINER_DLG" on the bus and owns the option manager.
 #pragma once
 
+#include <winsock2.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
+#include "container/login_dlg.h"
 #include "container/option_manager.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
@@ -33,6 +36,7 @@ public:
     int OnExecute(CKSMPParser* message) override;
 
     bool SignedIn() const { return m_signedIn; }
+    CLoginDlg* LoginDialog() const { return m_loginDlg.get(); }
     POINT ContainerPosition() const { return m_containerPos; }
 
 protected:
@@ -48,11 +52,15 @@ private:
     bool AddTrayIcon();
     void DeleteTrayIcon();
     void EraseBackground(HDC dc);
+    // The commands of the sign-in: caption, success, log-off and exit (container_signin_win.cpp).
+    bool ExecuteSignInCommand(CKSMPParser& message);
+    void SetTrayIcon(int iconId, const std::string& tip);
 
     HICON m_appIcon = nullptr;  // shared resource icon: not destroyed
     int m_trayIconId = 0;
     std::string m_trayTip = "Kelvara";
     COptionManager m_optionManager;
+    std::unique_ptr<CLoginDlg> m_loginDlg;
 
     std::string m_configVersion;
     POINT m_mainComponentPos{0, 0};

@@ -77,7 +77,8 @@ bool CContainerDlg::OnInitDialog()
         fw::ShowMessage(hwnd, "사용자 환경설정 초기화에 실패했습니다.", "에러", MB_OK | MB_ICONERROR);
         return true;
     }
-    // The sign-in dialog (template 135) is created here once it exists; it registers "CLIENT_LSIN".
+    m_loginDlg = std::make_unique<CLoginDlg>();
+    m_loginDlg->Create(hwnd);
     m_signedIn = false;
     PostMessageA(hwnd, WM_SHOW_LOGIN, 0, 0);
     CHookClass::StartHook(hwnd);
@@ -194,6 +195,7 @@ void CContainerDlg::OnDestroy()
         }
         // The component settings are written here once components are hosted.
     }
+    m_loginDlg.reset();
     DeleteTrayIcon();
     RemovePropA(Hwnd(), "KelvaraContainer");
 }

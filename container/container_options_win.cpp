@@ -81,6 +81,7 @@ int CContainerDlg::OnExecute(CKSMPParser* message)
         message->SetReturnString(ApplyUserOptions() ? "success" : "fail");
         return 1;
     }
+    if (ExecuteSignInCommand(*message)) return 1;
     // The other commands of the container arrive with the tray menus and the components.
     return 0;
 }

@@ -3,9 +3,16 @@
 add_library(container_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/start_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/option_record.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/option_logic.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/option_logic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sign_in_rules.cpp)
 target_include_directories(container_logic PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(container_logic PUBLIC Zoksmp kelvara_common_text)
+target_link_libraries(container_logic PUBLIC Zoksmp kelvara_common_text fw_text)
+# The resident registration number check: ZoUtil's on Windows, its pure part natively.
+if(WIN32)
+  target_link_libraries(container_logic PUBLIC ZoUtil)
+else()
+  target_link_libraries(container_logic PUBLIC zoutil_text)
+endif()
 
 if(WIN32)
   # Everything but the entry point, so tests can host the dialogs in their own process.
@@ -13,10 +20,23 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/after_dialog_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/container_dlg_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/container_options_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container_signin_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_colors_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/login_dlg_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/login_steps_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/regist_dlg_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/option_dlg_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/option_manager_win.cpp)
-  target_link_libraries(container_ui PUBLIC container_logic Zoksmp ZoUtil KelvaraCommon fw_win shell32 ole32)
+  target_link_libraries(container_ui PUBLIC container_logic clientsocket Zoksmp ZoUtil KelvaraCommon fw_win shell32 ole32)
+
+  # The pictures of the dialogs, in the Images folder beside the programs.
+  set(CONTAINER_IMAGES ${CMAKE_CURRENT_LIST_DIR}/res/images/Login.gif)
+  add_custom_target(container_images
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/Images
+    COMMAND ${CMAKE_COMMAND} -E copy ${CONTAINER_IMAGES} ${CMAKE_BINARY_DIR}/bin/Images
+    VERBATIM)
+  add_dependencies(container_ui container_images)
+  install(FILES ${CONTAINER_IMAGES} DESTINATION Images)
 
   add_executable(KelvaraContainer WIN32
     ${CMAKE_CURRENT_LIST_DIR}/container_main_win.cpp
@@ -31,4 +51,16 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/option_preview_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/container.rc)
   target_link_libraries(OptionPreview PRIVATE container_ui)
+  # A look at the sign-in and registration dialogs on screen; not installed.
+  add_executable(SignInPreview WIN32
+    ${CMAKE_CURRENT_LIST_DIR}/sign_in_preview_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container.rc)
+  target_link_libraries(SignInPreview PRIVATE container_ui)
+  # Sign-in time against the stand-in service (bench/container/run_sign_in_bench.sh).
+  add_executable(sign_in_bench ${CMAKE_SOURCE_DIR}/bench/container/sign_in_bench_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container.rc)
+  target_link_libraries(sign_in_bench PRIVATE container_ui)
+  # Enters the demo account into the running container's sign-in dialog for the main job.
+  add_executable(SignInTypist WIN32 ${CMAKE_CURRENT_LIST_DIR}/sign_in_typist_win.cpp)
+  target_include_directories(SignInTypist PRIVATE ${CMAKE_SOURCE_DIR})
 endif()

@@ -110,7 +110,7 @@ ParseOutcome ParseServiceOptions(const std::vector<std::string>& args, ServiceOp
         static const std::set<std::string> valued = {
             "--login-port", "--cp-port", "--syncmgr-port", "--sync-port", "--site-port", "--patch-port",
             "--bind", "--advertise", "--patch-host", "--patch-user", "--patch-password", "--patch-root",
-            "--demo-user", "--demo-password", "--syncmgr-busy"};
+            "--demo-user", "--demo-password", "--syncmgr-busy", "--answer"};
         if (!valued.count(c.name)) return Fail("unknown option or argument: " + c.name);
         if (!c.TakeValue()) return Fail(c.name + " needs a value");
         const std::string& v = c.value;
@@ -131,7 +131,12 @@ ParseOutcome ParseServiceOptions(const std::vector<std::string>& args, ServiceOp
         else if (c.name == "--patch-root") out.patch.root = v;
         else if (c.name == "--demo-user") out.demoUser = v;
         else if (c.name == "--demo-password") out.demoPassword = v;
-        else {
+        else if (c.name == "--answer") {
+            AnswerRule rule;
+            std::string error;
+            if (!ParseAnswerRule(v, rule, error)) return Fail(error);
+            out.answerRules.push_back(rule);
+        } else {
             long long n = 0;
             if (!ToInt(v, 0, 1000000, n)) return Fail("--syncmgr-busy takes a count 0-1000000");
             out.syncMgrBusy = static_cast<int>(n);
@@ -164,6 +169,8 @@ const char* ServiceUsage()
            "  --patch-password P     its password (default kelvara-patch)\n"
            "  --patch-root DIR       its root folder (default <state>/ftp)\n"
            "  --syncmgr-busy N       answer the first N SYNCSVR_INFO of every connection with 300\n"
+           "  --answer SERVER:COMMAND=VALUE[,uid=ID][,times=N][,delay=MS]\n"
+           "                         answer COMMAND with VALUE (\"-\": as usual), for trying out clients\n"
            "  --demo                 create the demo user with groups and logins when missing\n"
            "  --demo-user ID         demo user id (default demo@kelvara.test)\n"
            "  --demo-password PW     demo user password (default demo1234)\n";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "service/answer_rules.h"
+
 namespace svc {
 
 // Where the store lives: a SQLite file (the default, <state>/kelvara.db) or an ODBC data source.
@@ -51,6 +53,7 @@ struct ServiceOptions {
     std::uint16_t sitePort = 7604;
     PatchServerOptions patch;
     int syncMgrBusy = 0;
+    std::vector<AnswerRule> answerRules;  // --answer, in the order given
     bool demo = false;
     std::string demoUser = "demo@kelvara.test";
     std::string demoPassword = "demo1234";

@@ -40,7 +40,7 @@ bool ServiceRuntime::Start(std::string& error)
         {"login", m_login, m_options.loginPort, nullptr},
     };
     for (Planned& p : planned) {
-        m_servers.push_back(std::make_unique<KsmpServer>(p.handler));
+        m_servers.push_back(std::make_unique<KsmpServer>(WithRules(p.handler, p.name, m_options.answerRules, m_ruled)));
         KsmpServer& server = *m_servers.back();
         if (&p.handler == &m_syncServer) m_pushLater.target = &server;
         if (!server.Start(p.port)) {
@@ -60,6 +60,7 @@ void ServiceRuntime::Stop()
     // Closing the connections reports their ends to the handlers, which still use the store;
     // the synchronisation server, which pushes through its shell, goes last.
     while (!m_servers.empty()) m_servers.pop_back();
+    m_ruled.clear();
     m_pushLater.target = nullptr;
     m_listening.clear();
 }

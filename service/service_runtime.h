@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "service/answer_rules.h"
 #include "service/client_server.h"
 #include "service/ksmp_server.h"
 #include "service/login_server.h"
@@ -49,6 +50,7 @@ private:
     SiteServer m_site;
     LaterPusher m_pushLater;
     SyncServer m_syncServer;
+    std::vector<std::unique_ptr<RuledHandler>> m_ruled;  // handlers with --answer rules
     std::vector<std::unique_ptr<KsmpServer>> m_servers;
     std::vector<Listening> m_listening;
 };

@@ -12,6 +12,28 @@ namespace {
 
 const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+// The shown sign-in dialog of the process, or null after 15 s.
+HWND WaitSignInDialog(DWORD process)
+{
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search{process, nullptr};
+    for (int i = 0; i < 750 && !search.found; ++i) {
+        EnumWindows(
+            [](HWND w, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == s->process && IsWindowVisible(w) && WindowCaption(w) == "로그인") s->found = w;
+                return s->found ? FALSE : TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(20);
+    }
+    return search.found;
+}
+
 class Container : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,6 +60,9 @@ TEST_F(Container, RunsOnceAndASecondStartBringsTheFirstForward)
     ContainerProcess first(install, "ksmp:////CMDLINE?CMD_R:1=2");
     HWND window = first.WaitMainWindow();
     ASSERT_NE(window, nullptr);
+    // The sign-in dialog comes to the front as the first instance starts; let it, before the
+    // second start brings the main window forward.
+    ASSERT_NE(WaitSignInDialog(first.Id()), nullptr);
     const LONG_PTR ex = GetWindowLongPtrA(window, GWL_EXSTYLE);
     EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
     EXPECT_FALSE(ex & WS_EX_APPWINDOW);
@@ -213,10 +238,15 @@ TEST_F(Container, RestartPassesTheMessageToTheNewInstance)
     EXPECT_EQ(read.restart, 1) << line;
     EXPECT_EQ(read.message, "다른 곳에서 로그인하여 로그아웃되었습니다.");
 
-    // The container itself takes that line and runs.
+    // The container itself takes that line, runs and shows the message as a notice.
     ContainerProcess process(install, line);
     HWND window = process.WaitMainWindow();
     ASSERT_NE(window, nullptr);
+    HWND notice = process.WaitMessageBox();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(WindowCaption(notice), "알림");
+    EXPECT_EQ(MessageBoxText(notice), "다른 곳에서 로그인하여 로그아웃되었습니다.");
+    PressOk(notice);
     EXPECT_EQ(Close(process, window), 0u);
 }
 

@@ -1,6 +1,6 @@
 # Tests of the container program: the option and command-line rules everywhere; under Wine the
 # dialogs in-process and the program itself as real processes.
-kelvara_add_test(container_logic_test SOURCES option_logic_test.cpp LIBS container_logic)
+kelvara_add_test(container_logic_test SOURCES option_logic_test.cpp sign_in_rules_test.cpp LIBS container_logic)
 
 if(WIN32)
   kelvara_add_test(option_dialog_test SOURCES option_dialog_test_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc
@@ -15,4 +15,31 @@ if(WIN32)
   gtest_discover_tests(container_process_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes)
   add_dependencies(container_process_test KelvaraContainer command_line_probe)
+endif()
+
+if(WIN32)
+  # The sign-in and registration dialogs against the stand-in service, a native program run
+  # through sign_in_service.sh; the fixture test builds it first.
+  add_test(NAME sign_in_service_build
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/sign_in_service.sh 0 build ${CMAKE_BINARY_DIR}/sign_in_service_build)
+  set_tests_properties(sign_in_service_build PROPERTIES FIXTURES_SETUP stand_in_service TIMEOUT 900)
+  add_library(sign_in_test_support STATIC stand_in_service_win.cpp sign_in_fixture_win.cpp)
+  target_link_libraries(sign_in_test_support PUBLIC container_ui socket_test_fixture)
+  target_compile_definitions(sign_in_test_support PRIVATE
+    KELVARA_SIGNIN_SERVICE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/sign_in_service.sh")
+  kelvara_add_test(sign_in_test
+    SOURCES sign_in_test_win.cpp regist_test_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc
+    LIBS sign_in_test_support iphlpapi
+    PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED stand_in_service)
+endif()
+
+if(WIN32)
+  # The program itself signing in: one at a time with the other tests of the programs' named
+  # mutexes and running-instance record.
+  add_executable(container_sign_in_test container_sign_in_test_win.cpp container_process.cpp)
+  target_link_libraries(container_sign_in_test PRIVATE sign_in_test_support GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(container_sign_in_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes
+                                  FIXTURES_REQUIRED stand_in_service)
+  add_dependencies(container_sign_in_test KelvaraContainer)
 endif()

@@ -1,0 +1,119 @@
+// KelvaraContainer.exe signing in against the stand-in service as a real process: the account
+// typed into its sign-in dialog, the sign-in dialog hidden once signed in, and a sign-in of the
+// same account elsewhere ending it with a restart whose new instance shows why.
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <string>
+
+#include "container/clientsocket/local_socket_bridge.h"
+#include "container/container_resource.h"
+#include "container/sign_in_rules.h"
+#include "tests/container/clientsocket/socket_fixture_win.h"
+#include "tests/container/container_process.h"
+#include "tests/container/stand_in_service_win.h"
+#include "util/utility_lib.h"
+
+namespace {
+
+using signin_test::StandInService;
+
+const char* const kDemo = "demo@kelvara.test";
+
+// The first top-level window of any process that satisfies the test, waiting up to 15 s.
+template <class Test>
+HWND WaitWindow(Test test)
+{
+    struct Search {
+        Test* test;
+        HWND found;
+    } search{&test, nullptr};
+    for (int i = 0; i < 750 && !search.found; ++i) {
+        EnumWindows(
+            [](HWND w, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                if ((*s->test)(w)) s->found = w;
+                return s->found ? FALSE : TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(20);
+    }
+    return search.found;
+}
+
+// A second client of the same account at the synchronisation server.
+class OtherClient : public CKSMPCommandHandler {
+public:
+    int OnExecute(CKSMPParser* message) override
+    {
+        if (message->GetCommand() == "connect") answered = message->GetReturnInt();
+        return 1;
+    }
+    CLocalSocketBridge socket{*this};
+    int answered = 0;
+};
+
+TEST(ContainerSignIn, SignsInAndRestartsWhenSignedInElsewhere)
+{
+    CUtilityLib::DeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", "AppHandles");
+    sockettest::WinsockSession winsock;
+    Installation install;
+    StandInService service;
+    ASSERT_TRUE(service.Start());
+    service.PointLoginServer();
+
+    ContainerProcess process(install);
+    HWND main = process.WaitMainWindow();
+    ASSERT_NE(main, nullptr);
+    const DWORD pid = process.Id();
+    HWND login = WaitWindow([pid](HWND w) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        return owner == pid && IsWindowVisible(w) && WindowCaption(w) == "로그인";
+    });
+    ASSERT_NE(login, nullptr);
+    SendMessageA(GetDlgItem(login, IDC_LOGIN_ID), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kDemo));
+    SendMessageA(GetDlgItem(login, IDC_LOGIN_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("demo1234"));
+    SendMessageA(GetDlgItem(login, IDC_LOGIN_SIGNIN), BM_CLICK, 0, 0);
+
+    std::string sessions;
+    for (int i = 0; i < 100 && sessions.find(kDemo) == std::string::npos; ++i) service.Admin({"show-sessions"}, &sessions);
+    ASSERT_NE(sessions.find(kDemo), std::string::npos) << sessions;
+    ASSERT_TRUE(sockettest::PumpUntil([&] { return !IsWindowVisible(login); }, 10000)) << "hidden once signed in";
+    EXPECT_EQ(WindowCaption(main), "Kelvara (demo@kelvara.test)");
+
+    OtherClient other;
+    CKSMPParser connect("OTHER", "SYNCSVR", "connect");
+    connect.SetString("skey", signin::kClientKey);
+    connect.SetString("uid", kDemo);
+    ASSERT_NE(other.socket.ConnectAndSendSocket("127.0.0.1", service.Port("sync"), &connect, 0, nullptr), 0u);
+    ASSERT_TRUE(sockettest::PumpUntil([&] { return other.answered != 0; }, 10000));
+    EXPECT_EQ(other.answered, 100);
+    EXPECT_EQ(process.WaitExit(), 0u);
+
+    // The new instance, started by the first, says why.
+    HWND notice = WaitWindow([](HWND w) { return IsWindowVisible(w) && WindowCaption(w) == "알림"; });
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(MessageBoxText(notice), "다른곳에서 로그인을하여 접속을 종료합니다.");
+    PressOk(notice);
+    // It does not sign in by itself after a restart; close it.
+    HWND again = nullptr;
+    for (int i = 0; i < 500 && !again; ++i) {
+        const std::string record = InstanceRecord();
+        if (record != "<none>") again = reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(record.c_str())));
+        if (!again || !IsWindow(again)) {
+            again = nullptr;
+            Sleep(20);
+        }
+    }
+    ASSERT_NE(again, nullptr);
+    DWORD restarted = 0;
+    GetWindowThreadProcessId(again, &restarted);
+    fw::UniqueHandle handle(OpenProcess(SYNCHRONIZE, FALSE, restarted));
+    PostMessageA(again, WM_CLOSE, 0, 0);
+    if (handle) EXPECT_EQ(WaitForSingleObject(handle.get(), 15000), WAIT_OBJECT_0);
+}
+
+}  // namespace
