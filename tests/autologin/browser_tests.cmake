@@ -1,0 +1,13 @@
+# Tests of the browser watcher: its rules and the filling of HTML fixtures natively; the watcher
+# itself under Wine against a browser double reached through COM activation.
+if(WIN32)
+  set(KELVARA_BROWSER_PAGES "Z:${CMAKE_CURRENT_SOURCE_DIR}/browser_pages")
+else()
+  set(KELVARA_BROWSER_PAGES "${CMAKE_CURRENT_SOURCE_DIR}/browser_pages")
+endif()
+add_library(browser_double STATIC browser_double/html_page.cpp browser_double/store_on_bus.cpp)
+target_include_directories(browser_double PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_definitions(browser_double PRIVATE KELVARA_BROWSER_PAGES="${KELVARA_BROWSER_PAGES}")
+target_link_libraries(browser_double PUBLIC autologin_browser)
+
+kelvara_add_test(autologin_browser_test SOURCES browser_rules_test.cpp browser_fill_test.cpp LIBS browser_double)
