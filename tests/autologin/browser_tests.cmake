@@ -17,3 +17,9 @@ if(WIN32)
   target_link_libraries(browser_double PUBLIC oleacc ole32 oleaut32 uuid)
   kelvara_add_test(autologin_browser_watcher_test SOURCES browser_watcher_test_win.cpp LIBS autologin_win browser_double)
 endif()
+
+if(WIN32)
+  # The whole fill path under Wine (bench/autologin/run_browser_bench.sh runs it beside the native figure).
+  add_executable(browser_watcher_bench ${CMAKE_SOURCE_DIR}/bench/autologin/browser_watcher_bench_win.cpp)
+  target_link_libraries(browser_watcher_bench PRIVATE autologin_win browser_double)
+endif()
