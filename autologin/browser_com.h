@@ -59,6 +59,23 @@ private:
     T* m_p = nullptr;
 };
 
+// The parts of IDispatch an event listener needs no more of: no type information, no names.
+// Events arrive by dispatch id through Invoke.
+class EventListener : public IDispatch {
+public:
+    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override
+    {
+        if (count) *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override
+    {
+        if (info) *info = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override { return E_NOTIMPL; }
+};
+
 class ComBstr {
 public:
     ComBstr() noexcept = default;

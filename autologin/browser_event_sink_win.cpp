@@ -64,20 +64,6 @@ STDMETHODIMP_(ULONG) CWebBrowserEventSink::Release() noexcept
     return static_cast<ULONG>(left);
 }
 
-STDMETHODIMP CWebBrowserEventSink::GetTypeInfoCount(UINT* count) noexcept
-{
-    if (count) *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CWebBrowserEventSink::GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept
-{
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CWebBrowserEventSink::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept { return E_NOTIMPL; }
-
 STDMETHODIMP CWebBrowserEventSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) noexcept
 {
     // The watcher may let go of this sink while it handles an event.

@@ -19,7 +19,7 @@
 
 // One browser's listener for DWebBrowserEvents2: DocumentComplete fills the page's login, the
 // quit event lets go of the browser. Sends "get_info_by_domain" as "WebBrowserEvent".
-class CWebBrowserEventSink : public IDispatch, public CKSMPCommandHandler {
+class CWebBrowserEventSink : public autologin::EventListener, public CKSMPCommandHandler {
 public:
     CWebBrowserEventSink() = default;
 
@@ -35,9 +35,6 @@ public:
     STDMETHODIMP QueryInterface(REFIID iid, void** object) noexcept override;
     STDMETHODIMP_(ULONG) AddRef() noexcept override;
     STDMETHODIMP_(ULONG) Release() noexcept override;
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override;
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) noexcept override;
 
     int OnExecute(CKSMPParser*) override { return 0; }
@@ -53,7 +50,7 @@ private:
     autologin::ComRef<IWebBrowser2> m_browser;
 };
 
-class CBrowserWatcher : public fw::Window, public IDispatch {
+class CBrowserWatcher : public fw::Window, public autologin::EventListener {
 public:
     // Sent by a sink whose browser quit, with the sink in lParam: the watcher lets go of it.
     static constexpr UINT kBrowserQuit = WM_APP + 71;
@@ -76,9 +73,6 @@ public:
     STDMETHODIMP QueryInterface(REFIID iid, void** object) noexcept override;
     STDMETHODIMP_(ULONG) AddRef() noexcept override { return 2; }  // lives as long as its window
     STDMETHODIMP_(ULONG) Release() noexcept override { return 1; }
-    STDMETHODIMP GetTypeInfoCount(UINT* count) noexcept override;
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override;
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override;
     STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) noexcept override;
 
 protected:

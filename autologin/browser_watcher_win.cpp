@@ -203,20 +203,6 @@ STDMETHODIMP CBrowserWatcher::QueryInterface(REFIID iid, void** object) noexcept
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP CBrowserWatcher::GetTypeInfoCount(UINT* count) noexcept
-{
-    if (count) *count = 0;
-    return S_OK;
-}
-
-STDMETHODIMP CBrowserWatcher::GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept
-{
-    if (info) *info = nullptr;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP CBrowserWatcher::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept { return E_NOTIMPL; }
-
 STDMETHODIMP CBrowserWatcher::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) noexcept
 {
     if (params == nullptr || params->cArgs < 1) return S_OK;

@@ -7,15 +7,6 @@
 #include "bench/bench_harness.h"
 #include "tests/autologin/browser_double/html_page.h"
 
-namespace {
-
-class Sender : public CKSMPCommandHandler {
-public:
-    int OnExecute(CKSMPParser*) override { return 0; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     const bench::Options options = bench::ParseOptions(argc, argv);
@@ -23,7 +14,7 @@ int main(int argc, char** argv)
     constexpr int kInputs = 200;
     browser_double::StoreOnBus data;
     browserbench::AddLogins(data, kLogins);
-    Sender sender;
+    browser_double::BusSender sender;
     const autologin::DomainLookup lookup = autologin::BusDomainLookup(sender);
     const std::string url = browserbench::PageUrl(kLogins);
 

@@ -13,11 +13,6 @@
 
 namespace {
 
-class Sender : public CKSMPCommandHandler {
-public:
-    int OnExecute(CKSMPParser*) override { return 0; }
-};
-
 class HostWindow : public fw::Window {};
 
 }  // namespace
@@ -36,7 +31,7 @@ int main(int argc, char** argv)
         browser_double::PageSet pages("");
         auto page = pages.Add(url, browserbench::LoginPage(kInputs));
 
-        Sender sender;
+        browser_double::BusSender sender;
         auto document = browser_double::MakeDocument(pages, page);
         autologin::StoredLogin sinkLogin;
         const double portableNs = bench::NanosPerCall(options, [&] {

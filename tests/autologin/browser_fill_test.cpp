@@ -10,11 +10,6 @@ namespace {
 
 using browser_double::ValueOf;
 
-class Sender : public CKSMPCommandHandler {
-public:
-    int OnExecute(CKSMPParser*) override { return 0; }
-};
-
 class BrowserFillTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,7 +31,7 @@ protected:
     }
 
     browser_double::StoreOnBus data;
-    Sender sender;
+    browser_double::BusSender sender;
     autologin::DomainLookup lookup = autologin::BusDomainLookup(sender);
     browser_double::PageSet pages{browser_double::FixtureFolder()};
 };

@@ -10,6 +10,12 @@
 
 namespace browser_double {
 
+// A participant that only sends: what the watcher's lookups go out as in tests and benchmarks.
+class BusSender : public CKSMPCommandHandler {
+public:
+    int OnExecute(CKSMPParser*) override { return 0; }
+};
+
 class StoreOnBus : public CKSMPCommandHandler {
 public:
     StoreOnBus()
