@@ -4,10 +4,13 @@
 namespace autologin {
 namespace {
 
-// Frames nest rarely more than a few levels; a page framing itself must not recurse without end.
+// Frames nest rarely more than a few levels, and a page holds a few frames. A hostile page that
+// frames itself, or nests many frames in many frames, must not make the walk endless.
 constexpr int kMaxFrameDepth = 8;
+constexpr int kMaxFrameDocuments = 256;
 
-int FillWithFrames(PageDocument& document, const StoredLogin& login, const DomainLookup& lookup, int depth)
+int FillWithFrames(PageDocument& document, const StoredLogin& login, const DomainLookup& lookup, int depth,
+                   int& framesLeft)
 {
     int filled = 0;
     std::string html;
@@ -16,10 +19,11 @@ int FillWithFrames(PageDocument& document, const StoredLogin& login, const Domai
         ++filled;
     if (depth >= kMaxFrameDepth) return filled;
     for (const std::unique_ptr<PageDocument>& frame : document.Frames()) {
+        if (framesLeft-- <= 0) break;
         StoredLogin frameLogin;
         const std::string address = frame->Url();
         if (IsWebAddress(address)) FindLoginForAddress(address, lookup, frameLogin);
-        filled += FillWithFrames(*frame, frameLogin, lookup, depth + 1);
+        filled += FillWithFrames(*frame, frameLogin, lookup, depth + 1, framesLeft);
     }
     return filled;
 }
@@ -72,7 +76,8 @@ int FillScannedPage(PageDocument* document, const std::string& address, const Do
     if (!IsWebAddress(address)) return 0;
     StoredLogin login;
     if (!FindLoginForAddress(address, lookup, login) || document == nullptr) return 0;
-    return FillWithFrames(*document, login, lookup, 0);
+    int framesLeft = kMaxFrameDocuments;
+    return FillWithFrames(*document, login, lookup, 0, framesLeft);
 }
 
 }  // namespace autologin

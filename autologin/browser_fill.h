@@ -57,7 +57,8 @@ bool FillFinishedPage(PageDocument* document, const std::string& address, const 
 
 // A page found by a full scan, with its frames and inline frames walked recursively. A frame is
 // filled only with the login stored for its own address: a frame of another site never receives
-// the top page's login. Returns the number of documents filled.
+// the top page's login. At most 8 levels and 256 frame documents are walked. Returns the number
+// of documents filled.
 int FillScannedPage(PageDocument* document, const std::string& address, const DomainLookup& lookup);
 
 }  // namespace autologin

@@ -140,10 +140,14 @@ TEST_F(BrowserFillTest, ScannedPageChecksTheAddressAndEndsOnAPageThatFramesItsel
     EXPECT_EQ(autologin::FillScannedPage(browser_double::MakeDocument(pages, folder).get(), folder->url, lookup), 0);
     EXPECT_EQ(ValueOf(*folder, "id"), "");
 
+    // Each level frames the page four times again: the walk stops within its bounds.
     auto self = pages.Add("http://portal.example/self.html",
                           "<body>password <input name=userid><input type=password name=pw>"
-                          "<iframe src=\"self.html\"></iframe></body>");
-    EXPECT_GE(autologin::FillScannedPage(browser_double::MakeDocument(pages, self).get(), self->url, lookup), 1);
+                          "<iframe src=\"self.html\"></iframe><iframe src=\"self.html\"></iframe>"
+                          "<iframe src=\"self.html\"></iframe><iframe src=\"self.html\"></iframe></body>");
+    const int filled = autologin::FillScannedPage(browser_double::MakeDocument(pages, self).get(), self->url, lookup);
+    EXPECT_GE(filled, 1);
+    EXPECT_LE(filled, 1 + 256);
     EXPECT_EQ(ValueOf(*self, "userid"), "kim");
 }
 
