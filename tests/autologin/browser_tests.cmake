@@ -13,7 +13,8 @@ target_link_libraries(browser_double PUBLIC autologin_browser)
 kelvara_add_test(autologin_browser_test SOURCES browser_rules_test.cpp browser_fill_test.cpp LIBS browser_double)
 
 if(WIN32)
-  target_sources(browser_double PRIVATE browser_double/com_double_win.cpp)
+  target_sources(browser_double PRIVATE browser_double/com_nodes_win.cpp browser_double/com_elements_win.cpp
+                 browser_double/com_documents_win.cpp browser_double/com_double_win.cpp)
   target_link_libraries(browser_double PUBLIC oleacc ole32 oleaut32 uuid)
   kelvara_add_test(autologin_browser_watcher_test SOURCES browser_watcher_test_win.cpp LIBS autologin_win browser_double)
 endif()
