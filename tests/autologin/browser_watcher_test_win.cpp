@@ -23,7 +23,8 @@ protected:
         double_ = std::make_unique<browser_double::BrowserDouble>(pages);
         ASSERT_TRUE(double_->Registered());
         ASSERT_TRUE(host.Create(0, "host", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100));
-        data.AddLogin("http://portal.example/", "kim", "pw-portal");
+        // Korean text goes to the page and back through the browser's UTF-16 strings.
+        data.AddLogin("http://portal.example/", "김철수", "pw-portal");
         data.AddLogin("https://www.bank.example/", "cust1", "pw-bank");
     }
     void TearDown() override
@@ -60,7 +61,7 @@ TEST_F(BrowserWatcherTest, RegisteredWindowIsFilledOnDocumentComplete)
     EXPECT_EQ(ValueOf(*page, "id"), "");  // registering a window does not fill its page
 
     double_->CompleteDocument(window);
-    EXPECT_EQ(ValueOf(*page, "id"), "kim");
+    EXPECT_EQ(ValueOf(*page, "id"), "김철수");
     EXPECT_EQ(ValueOf(*page, "pw"), "pw-portal");
     EXPECT_EQ(ValueOf(*page, "login_type"), "normal");
     EXPECT_EQ(data.asked.front(), "nid.portal.example");
@@ -140,7 +141,7 @@ TEST_F(BrowserWatcherTest, RevokedWindowsAndClosedBrowsersAreLetGo)
     EXPECT_EQ(double_->BrowserSinks(b), 2);
 
     double_->CompleteDocument(b);
-    EXPECT_EQ(ValueOf(*double_->Page(b), "id"), "kim");
+    EXPECT_EQ(ValueOf(*double_->Page(b), "id"), "김철수");
 
     // The watcher's end disconnects everything it held.
     watcher.reset();
