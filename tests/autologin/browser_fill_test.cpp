@@ -83,7 +83,9 @@ TEST_F(BrowserFillTest, DomainTriesGoToTheDataManagerInOrderUntilAHit)
     EXPECT_EQ(login.userid, "kim");
     EXPECT_EQ(login.passwd, "pw-portal");
 
-    // A login stored for the host www.members.example is found from the bare domain's page.
+    // A login stored for the domain is found from its www host, and the other way round.
+    EXPECT_TRUE(autologin::FindLoginForAddress("http://www.portal.example/", lookup, login));
+    EXPECT_EQ(login.userid, "kim");
     EXPECT_TRUE(autologin::FindLoginForAddress("http://members.example/", lookup, login));
     EXPECT_EQ(login.userid, "lee");
 
