@@ -64,7 +64,7 @@ public:
     // happens as the window is created. False when the window cannot be created.
     bool CreateWatcher(HWND parent);
     // Attaches a sink to every open browser and fills the pages they show.
-    void FullScan();
+    void FullScan() noexcept;
     // Whether the shell's window events reach the watcher.
     bool HasShellEvents() const noexcept { return m_shellCookie != 0; }
     // How many sinks are held over all lists.

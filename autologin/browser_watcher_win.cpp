@@ -129,23 +129,30 @@ std::vector<ComRef<IWebBrowser2>> CBrowserWatcher::Browsers()
     return browsers;
 }
 
-void CBrowserWatcher::FullScan()
+void CBrowserWatcher::FullScan() noexcept
 {
     Lock lock(m_lock);
-    ReleaseList(m_sinks[kScanKey]);
-    ScanSender sender;
-    for (const ComRef<IWebBrowser2>& browser : Browsers()) {
-        auto* sink = new CWebBrowserEventSink;
-        m_sinks[kScanKey].push_back(sink);
-        sink->Connect(browser.Get(), Hwnd());
-        autologin::ComBstr url;
-        if (FAILED(browser->get_LocationURL(url.Put()))) continue;
-        const std::string address = url.Text();
-        // Folders show in the same windows; only web pages are filled.
-        if (!autologin::IsWebAddress(address)) continue;
-        const std::unique_ptr<autologin::PageDocument> document =
-            autologin::MakeComDocument(autologin::DocumentOfBrowser(browser.Get()));
-        autologin::FillScannedPage(document.get(), address, autologin::BusDomainLookup(sender));
+    try {
+        SinkList& list = m_sinks[kScanKey];
+        ReleaseList(list);
+        ScanSender sender;
+        const std::vector<ComRef<IWebBrowser2>> browsers = Browsers();
+        list.reserve(browsers.size());  // so that adding a made sink cannot fail
+        for (const ComRef<IWebBrowser2>& browser : browsers) {
+            auto* sink = new CWebBrowserEventSink;
+            list.push_back(sink);
+            sink->Connect(browser.Get(), Hwnd());
+            autologin::ComBstr url;
+            if (FAILED(browser->get_LocationURL(url.Put()))) continue;
+            const std::string address = url.Text();
+            // Folders show in the same windows; only web pages are filled.
+            if (!autologin::IsWebAddress(address)) continue;
+            const std::unique_ptr<autologin::PageDocument> document =
+                autologin::MakeComDocument(autologin::DocumentOfBrowser(browser.Get()));
+            autologin::FillScannedPage(document.get(), address, autologin::BusDomainLookup(sender));
+        }
+    } catch (...) {
+        // Out of memory: the browsers not reached are filled by their next finished page.
     }
 }
 
@@ -154,7 +161,9 @@ void CBrowserWatcher::OnWindowRegistered(std::int32_t cookie)
     Lock lock(m_lock);
     if (m_sinks.count(cookie) != 0) return;
     SinkList& list = m_sinks[cookie];
-    for (const ComRef<IWebBrowser2>& browser : Browsers()) {
+    const std::vector<ComRef<IWebBrowser2>> browsers = Browsers();
+    list.reserve(browsers.size());  // so that adding a made sink cannot fail
+    for (const ComRef<IWebBrowser2>& browser : browsers) {
         auto* sink = new CWebBrowserEventSink;
         list.push_back(sink);
         sink->Connect(browser.Get(), Hwnd());
