@@ -24,6 +24,7 @@ extern const CLSID kUnmarshalClass;
 // Browser objects (windows and frames) alive.
 extern int g_liveBrowsers;
 
+// Conversions of its own, so that a fault in the watcher's cannot cancel out in a round trip.
 std::string Narrow(const wchar_t* text, UINT length);
 BSTR NewBstr(const std::string& text);
 
