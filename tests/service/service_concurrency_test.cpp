@@ -57,7 +57,7 @@ TEST_P(ServiceConcurrency, ChangesFromManyConnectionsAllLand)
         ASSERT_EQ(store->AddMember({"s" + std::to_string(i) + "@k.kr", "pw", "S", "s@k.kr", ""}), 100);
 
     // The member's data is served to the address of its synchronisation session.
-    svc_test::RawClient session;
+    nettest::RawPeer session;
     CKSMPParser connected;
     ASSERT_TRUE(session.Connect(runtime->Port("sync")));
     ASSERT_TRUE(session.Ask(Request("SYNCSVR", "connect", "many@k.kr"), connected));
