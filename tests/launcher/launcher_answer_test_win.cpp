@@ -38,7 +38,7 @@ TEST(LauncherAnswer, FailKeepsTheTextUnknownCodesAndAClosingServerAreShown)
     SetInstalledVersion("1.0.1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sockettest::Peer server({"listen", "accept", "sleep:200", "send:" + Hex(c.frame), "wait"});
+        sockettest::Peer server({"listen", "accept", "sleep:200", "send:" + sockettest::Hex(c.frame), "wait"});
         const std::uint16_t port = server.Port();
         ASSERT_NE(port, 0);
         LauncherInstall install;
