@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -214,19 +215,26 @@ int main(int argc, char** argv)
 
     HoldConnections(quick ? 200 : CServerSock::kSlotCount - 1);
 
-    const double seconds = quick ? 0.2 : 2.0;
-    double ours, plain;
-    {
-        EchoKS server;
-        server.ListenStart(0, 0);
-        ours = EchoRate(server.GetListenPort(), 100, seconds);
-    }
-    {
-        PlainEcho server;
-        plain = EchoRate(server.Port(), 100, seconds);
+    // The two servers take turns, so that neither gains from the machine's state (a burst of other
+    // load, sockets of the hold still closing); the best rate of each counts.
+    const double seconds = quick ? 0.2 : 1.0;
+    const int turns = quick ? 1 : 3;
+    double ours = 0, plain = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        {
+            EchoKS server;
+            server.ListenStart(0, 0);
+            const double r = EchoRate(server.GetListenPort(), 100, seconds);
+            ours = std::max(ours, r);
+        }
+        {
+            PlainEcho server;
+            const double r = EchoRate(server.Port(), 100, seconds);
+            plain = std::max(plain, r);
+        }
     }
     std::printf("%-44s %12.0f msg/s\n", "protocol socket echo, 1 KB frames, 100 conn.", ours);
     std::printf("%-44s %12.0f msg/s\n", "blocking echo, same frames and clients", plain);
-    std::printf("%-44s %12.2f      goal >= 0.50\n", "protocol socket / blocking echo", ours / plain);
+    std::printf("%-44s %12.2f      goal >= 1.00\n", "protocol socket / blocking echo", ours / plain);
     return 0;
 }
