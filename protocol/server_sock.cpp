@@ -30,8 +30,9 @@ void CServerSock::OnSocketClosed(unsigned, void*) {}
 
 void CServerSock::SetTimings(const Timings& timings)
 {
-    std::lock_guard<std::mutex> hold(m_impl->timingLock);
-    m_impl->timings = timings;
+    m_impl->firstDataWaitMs.store(timings.firstDataWaitMs, std::memory_order_relaxed);
+    m_impl->connectedWaitMs.store(timings.connectedWaitMs, std::memory_order_relaxed);
+    m_impl->sendStallLimitMs.store(timings.sendStallLimitMs, std::memory_order_relaxed);
 }
 
 CServerSock::Timings CServerSock::GetTimings() const { return m_impl->CurrentTimings(); }
