@@ -92,8 +92,8 @@ int main(int argc, char** argv)
     bench::Report("text round trip, 10 fields (" + std::to_string(smallText.size()) + " bytes)", smallTrip.nanos,
                   "goal <= 300 ns, " + AllocationNote(smallTrip.allocations));
     bench::Report("two copies of its text", twoCopiesNs);
-    // 300 ns against the 50 ns of the two copies on a quiet machine.
-    std::printf("%-44s %12.2f      goal <= 6.00\n", "round trip / two copies", smallTrip.nanos / twoCopiesNs);
+    // How far the round trip is from the copies it cannot avoid, whatever the machine's load.
+    std::printf("%-44s %12.2f\n", "round trip / two copies", smallTrip.nanos / twoCopiesNs);
 
     const std::string big(64 * 1024, 'x');
     CKSMPParser large("a", "b", "upload");
