@@ -41,6 +41,10 @@ void WriteFrameHeader(char* out, const FrameHeader& header) noexcept;
 // False when the first two bytes are not the magic; reads exactly kFrameHeaderSize bytes.
 bool ReadFrameHeader(const char* bytes, FrameHeader& out) noexcept;
 
+// Writes one frame, the header and the encoded copy of the payload, to out, which has room for
+// kFrameHeaderSize + length bytes; length is at most kMaxSentPayload.
+void WriteFrame(char* out, std::uint8_t kind, std::uint8_t subKind, const char* payload, std::size_t length) noexcept;
+
 // Appends one frame: the header and the encoded copy of the payload. False (nothing appended)
 // when the payload is too long or memory runs out.
 bool AppendFrame(std::string& out, std::uint8_t kind, std::uint8_t subKind, const char* payload,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 
 #include "framework/cp949.h"
 
@@ -31,9 +32,85 @@ Decimal ReadDecimal(std::string_view text)
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         const unsigned digit = static_cast<unsigned>(text[i] - '0');
         // Checked before multiplying: past the cap the product would wrap to a small number.
-        d.magnitude = d.magnitude > (kCap - digit) / 10 ? kCap : d.magnitude * 10 + digit;
+        const bool over = d.magnitude > kCap / 10 || (d.magnitude == kCap / 10 && digit > kCap % 10);
+        d.magnitude = over ? kCap : d.magnitude * 10 + digit;
     }
     return d;
+}
+
+// The position of the separator from pos on, or npos when the text ends or a NUL comes first:
+// a NUL ends the text wherever a name or a length is expected; only field data may hold NULs.
+std::size_t Until(std::string_view all, std::size_t pos, char separator)
+{
+    const void* hit = std::memchr(all.data() + pos, separator, all.size() - pos);
+    if (!hit) return std::string_view::npos;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - all.data());
+    return std::memchr(all.data() + pos, '\0', at - pos) ? std::string_view::npos : at;
+}
+
+constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+
+// Up to eight bytes from p as one word, the missing high bytes zero. readable is how many bytes
+// from p may be read: with eight of them a short tail is one load and a mask.
+std::uint64_t LoadWord(const char* p, std::size_t n, std::size_t readable)
+{
+    std::uint64_t word = 0;
+    if (readable >= 8) {
+        std::memcpy(&word, p, 8);
+        return n >= 8 ? word : word & ((std::uint64_t{1} << (8 * n)) - 1);
+    }
+    for (std::size_t k = 0; k < n; ++k) word |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+    return word;
+}
+
+// Names are hashed a word at a time, with the length mixed in so that trailing zero bytes count.
+// The result is the high half of a last product, which every input bit reaches: the index takes
+// its low bits, and names often differ in their last byte only.
+std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word)
+{
+    hash = (hash ^ word) * kMix;
+    return hash ^ (hash >> 32);
+}
+
+std::uint32_t FinishHash(std::uint64_t hash) { return static_cast<std::uint32_t>((hash * kMix) >> 32); }
+
+std::uint32_t NameHash(std::string_view lowered)
+{
+    std::uint64_t hash = lowered.size();
+    for (std::size_t i = 0; i < lowered.size(); i += 8) {
+        const std::size_t left = lowered.size() - i;
+        hash = MixWord(hash, LoadWord(lowered.data() + i, left, left));
+    }
+    return FinishHash(hash);
+}
+
+// Stores part lower-cased into out and returns the hash of the result; readable is how many
+// bytes from part's start may be read (at least its size). ASCII text is lowered a word at a time
+// (each byte from 'A' to 'Z' gains 0x20); text with code page bytes goes through the
+// double-byte-aware lowering, which leaves the second byte of a double-byte character alone.
+std::uint32_t StoreLower(std::string& out, std::string_view part, std::size_t readable)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    out.resize(part.size());
+    char* o = out.data();
+    std::uint64_t hash = part.size();
+    for (std::size_t i = 0; i < part.size(); i += 8) {
+        const std::size_t n = part.size() - i < 8 ? part.size() - i : 8;
+        const std::uint64_t word = LoadWord(part.data() + i, n, readable - i);
+        if (word & kHigh) {
+            out.assign(part);
+            fw::ToLowerInPlace(out);
+            return NameHash(out);
+        }
+        // Every byte is below 0x80, so these sums never carry into the next byte.
+        const std::uint64_t aboveZ = word + (0x7F - 'Z') * kOnes;
+        const std::uint64_t fromA = word + (0x80 - 'A') * kOnes;
+        const std::uint64_t lowered = word | (((fromA & ~aboveZ) & kHigh) >> 2);
+        std::memcpy(o + i, &lowered, n);
+        hash = MixWord(hash, lowered);
+    }
+    return FinishHash(hash);
 }
 
 std::size_t DigitsOf(std::size_t n)
@@ -91,7 +168,7 @@ void CKSMPParser::Reset()
     m_nameTo.clear();
     m_command.clear();
     m_return.clear();
-    m_fields.clear();
+    ClearFields(false);
 }
 
 void CKSMPParser::Clone(const CKSMPParser* other)
@@ -103,7 +180,27 @@ void CKSMPParser::Clone(const CKSMPParser* other)
     m_nameTo = other->m_nameTo;
     m_command = other->m_command;
     m_return = other->m_return;
-    m_fields = other->m_fields;
+    // Copied in table order, so that the index's positions hold for the copy.
+    m_fields.reserve(other->m_count);
+    for (std::size_t i = 0; i < other->m_count; ++i) m_fields.push_back(std::make_unique<Field>(*other->m_fields[i]));
+    m_count = other->m_count;
+    m_index = other->m_index;
+}
+
+void CKSMPParser::ClearFields(bool keepBlocks)
+{
+    if (!keepBlocks) {
+        m_fields.clear();
+        m_index.clear();
+        m_index.shrink_to_fit();
+    } else if (m_index.size() > 4 * std::max<std::size_t>(m_count, 16)) {
+        // An index grown for a far larger message is not swept on every parse after it.
+        m_index.clear();
+        m_index.shrink_to_fit();
+    } else {
+        std::fill(m_index.begin(), m_index.end(), Slot{});
+    }
+    m_count = 0;
 }
 
 void CKSMPParser::SetReturnInt(int value) { m_return = std::to_string(value); }
@@ -128,30 +225,64 @@ std::string CKSMPParser::IndexName(int index)
     return std::string(name, std::to_chars(name + 1, name + sizeof name, index).ptr);
 }
 
-void CKSMPParser::StoreField(std::string_view name, std::string_view data)
+std::size_t CKSMPParser::Probe(std::string_view lowered, std::uint32_t hash) const
 {
-    m_fields.insert_or_assign(fw::ToLower(name), std::string(data));
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_index[i];
+        if (slot.entry == 0 || (slot.hash == hash && m_fields[slot.entry - 1]->name == lowered)) return i;
+    }
 }
 
-void CKSMPParser::StoreReusing(FieldMap& spare, std::string_view name, std::string_view data)
+void CKSMPParser::Reserve(std::size_t count)
 {
-    if (spare.empty()) {
-        StoreField(name, data);
-        return;
+    if (count * 2 <= m_index.size()) return;
+    std::size_t size = m_index.empty() ? 16 : m_index.size() * 2;
+    while (size < count * 2) size *= 2;
+    std::vector<Slot> old(size);
+    old.swap(m_index);
+    const std::size_t mask = size - 1;
+    for (const Slot& slot : old) {
+        if (slot.entry == 0) continue;
+        std::size_t i = slot.hash & mask;
+        while (m_index[i].entry != 0) i = (i + 1) & mask;
+        m_index[i] = slot;
     }
-    // A message parsed again and again keeps its field buffers instead of reallocating them.
-    auto node = spare.extract(spare.begin());
-    node.key().assign(name);
-    fw::ToLowerInPlace(node.key());
-    node.mapped().assign(data);
-    const auto result = m_fields.insert(std::move(node));
-    if (!result.inserted) result.position->second.assign(data);
+}
+
+CKSMPParser::Field& CKSMPParser::Spare()
+{
+    if (m_count == m_fields.size()) m_fields.push_back(std::make_unique<Field>());
+    return *m_fields[m_count];
+}
+
+CKSMPParser::Field& CKSMPParser::PlaceSpare(std::uint32_t hash)
+{
+    Reserve(m_count + 1);
+    Field& spare = *m_fields[m_count];
+    const std::size_t at = Probe(spare.name, hash);
+    if (m_index[at].entry != 0) return *m_fields[m_index[at].entry - 1];
+    m_index[at] = {static_cast<std::uint32_t>(m_count + 1), hash};
+    ++m_count;
+    return spare;
+}
+
+void CKSMPParser::StoreField(std::string_view name, std::string_view data)
+{
+    // Both are copied before the table changes: either may point into this message.
+    std::string key = fw::ToLower(name);
+    std::string value(data);
+    const std::uint32_t hash = ksmp::NameHash(key);
+    Spare().name = std::move(key);
+    PlaceSpare(hash).data = std::move(value);
 }
 
 const std::string* CKSMPParser::FindField(std::string_view name) const
 {
-    const auto it = m_fields.find(fw::ToLower(name));
-    return it == m_fields.end() ? nullptr : &it->second;
+    if (m_count == 0) return nullptr;
+    const std::string key = fw::ToLower(name);
+    const Slot& slot = m_index[Probe(key, ksmp::NameHash(key))];
+    return slot.entry == 0 ? nullptr : &m_fields[slot.entry - 1]->data;
 }
 
 void CKSMPParser::SetInt(std::string_view name, int value) { StoreField(name, std::to_string(value)); }
@@ -208,7 +339,34 @@ const char* CKSMPParser::GetData(std::string_view name, int& length) const
     return field ? field->c_str() : "";
 }
 
-void CKSMPParser::DelData(std::string_view name) { m_fields.erase(fw::ToLower(name)); }
+void CKSMPParser::DelData(std::string_view name)
+{
+    if (m_count == 0) return;
+    const std::string key = fw::ToLower(name);
+    std::size_t hole = Probe(key, ksmp::NameHash(key));
+    if (m_index[hole].entry == 0) return;
+    const std::size_t position = m_index[hole].entry - 1;
+    // Backward-shift deletion: a later slot of the same run moves into the hole when its home
+    // slot is not after the hole, so that no probe stops short of it.
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t next = (hole + 1) & mask; m_index[next].entry != 0; next = (next + 1) & mask) {
+        const std::size_t home = m_index[next].hash & mask;
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            m_index[hole] = m_index[next];
+            hole = next;
+        }
+    }
+    m_index[hole] = Slot{};
+    // The last field takes the freed position; only its table entry moves, not its block.
+    const std::size_t last = m_count - 1;
+    if (position != last) {
+        const std::string& moved = m_fields[last]->name;
+        m_index[Probe(moved, ksmp::NameHash(moved))].entry = static_cast<std::uint32_t>(position + 1);
+        std::swap(m_fields[position], m_fields[last]);
+    }
+    m_fields.erase(m_fields.begin() + static_cast<std::ptrdiff_t>(last));
+    --m_count;
+}
 
 bool CKSMPParser::HasField(std::string_view name) const { return FindField(name) != nullptr; }
 
@@ -217,7 +375,8 @@ std::size_t CKSMPParser::TextSize() const
     std::size_t size = ksmp::kPrefix.size() + m_nameFrom.size() + 1 + m_nameTo.size() + 1 + m_command.size() + 1;
     if (!m_return.empty()) size += 1 + m_return.size();
     bool first = true;
-    for (const auto& [name, data] : m_fields) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const auto& [name, data] = *m_fields[i];
         if (name.empty() || data.empty()) continue;
         size += (first ? 0 : 1) + name.size() + 1 + ksmp::DigitsOf(data.size()) + 1 + data.size();
         first = false;
@@ -243,7 +402,8 @@ void CKSMPParser::WriteText(char* out) const
     }
     *out++ = '?';
     bool first = true;
-    for (const auto& [name, data] : m_fields) {
+    for (std::size_t i = 0; i < m_count; ++i) {
+        const auto& [name, data] = *m_fields[i];
         if (name.empty() || data.empty()) continue;
         if (!first) *out++ = '&';
         first = false;
@@ -279,55 +439,85 @@ int CKSMPParser::SetPacketData(const char* text)
 
 int CKSMPParser::SetPacketData(const char* text, std::size_t size)
 {
-    FieldMap spare;
-    spare.swap(m_fields);
-    Reset();
-    if (!text) return 0;
-    m_fields.reserve(spare.size());
-    // A NUL ends the text wherever a name or a length is expected; only field data may hold NULs.
-    const std::string_view all(text, size);
+    if (!text) {
+        Reset();
+        return 0;
+    }
+    // A text held by this message itself (a nested message kept in one of its fields) would be
+    // overwritten while it is read: it is parsed from a copy.
+    const auto inside = [text](const std::string& s) {
+        return std::less_equal<const char*>()(s.data(), text) && std::less<const char*>()(text, s.data() + s.size());
+    };
+    bool own = inside(m_nameFrom) || inside(m_nameTo) || inside(m_command) || inside(m_return);
+    for (std::size_t i = 0; i < m_fields.size() && !own; ++i) own = inside(m_fields[i]->data) || inside(m_fields[i]->name);
+    if (own) {
+        const std::string copy(text, size);
+        return SetPacketData(copy.data(), copy.size());
+    }
+
+    m_nameFrom.clear();
+    m_nameTo.clear();
+    m_command.clear();
+    m_return.clear();
+    // The field blocks stay for this parse to fill again; those it does not use go after it.
+    ClearFields(true);
+    const int result = Parse(std::string_view(text, size));
+    m_fields.resize(m_count);
+    return result;
+}
+
+int CKSMPParser::Parse(std::string_view all)
+{
     std::size_t pos = ksmp::kPrefix.size();
     if (all.substr(0, pos) != ksmp::kPrefix) return 0;
 
-    auto until = [&](char separator) -> std::size_t {
-        for (std::size_t i = pos; i < all.size() && all[i] != '\0'; ++i)
-            if (all[i] == separator) return i;
-        return std::string_view::npos;
-    };
-
-    std::size_t end = until('/');
+    std::size_t end = ksmp::Until(all, pos, '/');
     if (end == std::string_view::npos) return 0;
-    m_nameFrom = fw::ToLower(all.substr(pos, end - pos));
+    ksmp::StoreLower(m_nameFrom, all.substr(pos, end - pos), all.size() - pos);
     pos = end + 1;
 
-    end = until('/');
+    end = ksmp::Until(all, pos, '/');
     if (end == std::string_view::npos) return 0;
-    m_nameTo = fw::ToLower(all.substr(pos, end - pos));
+    ksmp::StoreLower(m_nameTo, all.substr(pos, end - pos), all.size() - pos);
     pos = end + 1;
 
-    end = until('?');
+    end = ksmp::Until(all, pos, '?');
     if (end == std::string_view::npos) return 0;
     const std::string_view commandPart = all.substr(pos, end - pos);
     const std::size_t dot = commandPart.find('.');
-    m_command = fw::ToLower(commandPart.substr(0, dot));
-    if (dot != std::string_view::npos) m_return = std::string(commandPart.substr(dot + 1));
+    ksmp::StoreLower(m_command, commandPart.substr(0, dot), all.size() - pos);
+    if (dot != std::string_view::npos) m_return.assign(commandPart.substr(dot + 1));
     pos = end + 1;
 
     for (;;) {
-        end = until(':');
+        end = ksmp::Until(all, pos, ':');
         if (end == std::string_view::npos) return 0;
-        const std::string_view name = all.substr(pos, end - pos);
+        // The name goes into the spare block; the data, once its length holds, into whichever
+        // field has that name.
+        const std::uint32_t hash = ksmp::StoreLower(Spare().name, all.substr(pos, end - pos), all.size() - pos);
         pos = end + 1;
 
-        end = until('=');
-        if (end == std::string_view::npos) return 0;
-        const auto declared = ksmp::ReadDecimal(all.substr(pos, end - pos));
+        // Plain digits right before the '=' are read at once; anything else (white space, a
+        // sign, a run of digits that could pass the cap) takes the general decimal reading.
+        ksmp::Decimal declared;
+        std::size_t digit = pos;
+        std::uint64_t quick = 0;
+        while (digit < all.size() && digit - pos < 18 && all[digit] >= '0' && all[digit] <= '9')
+            quick = quick * 10 + static_cast<unsigned>(all[digit++] - '0');
+        if (digit > pos && digit < all.size() && all[digit] == '=') {
+            end = digit;
+            declared.magnitude = quick;
+        } else {
+            end = ksmp::Until(all, pos, '=');
+            if (end == std::string_view::npos) return 0;
+            declared = ksmp::ReadDecimal(all.substr(pos, end - pos));
+        }
         pos = end + 1;
         if (declared.negative && declared.magnitude != 0) return 0;
         if (declared.magnitude > all.size() - pos) return 0;
 
         const auto length = static_cast<std::size_t>(declared.magnitude);
-        StoreReusing(spare, name, all.substr(pos, length));
+        PlaceSpare(hash).data.assign(all.substr(pos, length));
         pos += length;
         if (pos == all.size() || all[pos] == '\0') return 1;
         ++pos;  // the '&' between fields; its value is not checked

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "protocol/zoksmp_api.h"
 
@@ -61,9 +63,13 @@ public:
     void DelData(int index) { DelData(IndexName(index)); }
 
     bool HasField(std::string_view name) const;
-    std::size_t FieldCount() const { return m_fields.size(); }
-    // Every field by lower-case name, in no particular order.
-    const std::unordered_map<std::string, std::string>& Fields() const { return m_fields; }
+    std::size_t FieldCount() const { return m_count; }
+    // Calls visit(name, data) for every field, names lower-case, in no particular order.
+    template <class Visit>
+    void ForEachField(Visit&& visit) const
+    {
+        for (std::size_t i = 0; i < m_count; ++i) visit(std::as_const(m_fields[i]->name), std::as_const(m_fields[i]->data));
+    }
 
     // The text form in a new buffer with a terminating NUL; length receives the byte count
     // including that NUL. The caller releases the buffer with delete[].
@@ -78,11 +84,33 @@ public:
     int SetPacketData(const char* text, std::size_t size);
 
 private:
+    // A field lives in its own block, so that moving the table never moves its bytes: pointers
+    // the get operations return stay valid until that field changes.
+    struct Field {
+        std::string name;  // lower-case
+        std::string data;
+    };
+    // Where the field of a name sits: its table position + 1 (0: an empty slot) and the name's
+    // hash. Open addressing with linear probing over a power-of-two table at most half full.
+    struct Slot {
+        std::uint32_t entry = 0;
+        std::uint32_t hash = 0;
+    };
+
     static std::string IndexName(int index);
-    using FieldMap = std::unordered_map<std::string, std::string>;
+    // The slot holding the field of a lower-case name, or the empty slot where it would go.
+    std::size_t Probe(std::string_view lowered, std::uint32_t hash) const;
+    // Room in the index for one more field.
+    void Reserve(std::size_t count);
+    // The unused field block after the last field, made if there is none; its buffers are reused.
+    Field& Spare();
+    // Files the spare block under its name (already lower-case, with its hash): as a new field,
+    // or, when a field of that name exists, returns that one, whose data the caller replaces.
+    Field& PlaceSpare(std::uint32_t hash);
     void StoreField(std::string_view name, std::string_view data);
-    void StoreReusing(FieldMap& spare, std::string_view name, std::string_view data);
     const std::string* FindField(std::string_view name) const;
+    void ClearFields(bool keepBlocks);
+    int Parse(std::string_view all);
     std::size_t TextSize() const;  // without the terminating NUL
     void WriteText(char* out) const;
 
@@ -90,7 +118,10 @@ private:
     std::string m_nameTo;
     std::string m_command;
     std::string m_return;
-    FieldMap m_fields;  // lower-case name -> bytes
+    // [0, m_count) are the fields; blocks past them are kept by a parse for the next one.
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::size_t m_count = 0;
+    std::vector<Slot> m_index;
 };
 
 namespace ksmp {

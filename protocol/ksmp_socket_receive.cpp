@@ -1,5 +1,6 @@
 // The receiving side of the protocol socket: frames cut from the connection's buffer, RecvSocket,
 // and the check-alive supervision.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -10,10 +11,50 @@
 #include "protocol/ksmp_socket_thread_impl.h"
 #include "protocol/net_socket.h"
 
+namespace {
+
+// The connection whose received data this thread is delivering. A handler mostly answers on the
+// connection it was called for: its sends and their reports then find the record without the
+// lock that every connection shares.
+struct Delivering {
+    const CKSMPSocketThread* owner = nullptr;
+    void* record = nullptr;
+};
+thread_local Delivering t_delivering;
+
+class DeliveringScope {
+public:
+    DeliveringScope(const CKSMPSocketThread* owner, void* record) : m_saved(t_delivering)
+    {
+        t_delivering = {owner, record};
+    }
+    ~DeliveringScope() { t_delivering = m_saved; }
+    DeliveringScope(const DeliveringScope&) = delete;
+    DeliveringScope& operator=(const DeliveringScope&) = delete;
+
+private:
+    Delivering m_saved;
+};
+
+}  // namespace
+
+CKSMPSocketThread::Record* CKSMPSocketThread::DeliveringRecord(unsigned id) const
+{
+    if (id == 0 || t_delivering.owner != this) return nullptr;
+    auto* record = static_cast<Record*>(t_delivering.record);
+    return record->id.load(std::memory_order_relaxed) == id ? record : nullptr;
+}
+
 int CKSMPSocketThread::OnDataReceived(unsigned id, char* buf, int count, void* user)
 {
     if (!user) return count;
-    Touch(id);
+    // The connection thread owns its record until its close report; until the record is filed
+    // under its id, the locked paths below decide as they always did.
+    const DeliveringScope delivering(this, user);
+    if (Record* record = DeliveringRecord(id))
+        record->lastActivity.store(CurrentTick(), std::memory_order_relaxed);
+    else
+        Touch(id);
     using Step = ksmp::FrameReader::Step;
     std::size_t pos = 0;
     for (;;) {
@@ -52,6 +93,11 @@ int CKSMPSocketThread::OnDataReceived(unsigned id, char* buf, int count, void* u
 
 void CKSMPSocketThread::Deliver(unsigned id, char* payload, int length)
 {
+    // No RecvSocket waiting (one is only ever filed under the lock): straight to the handler.
+    if (Record* own = DeliveringRecord(id); own && !own->waiter.load(std::memory_order_acquire)) {
+        OnKSDataReceived(id, payload, length, own->app);
+        return;
+    }
     void* app = nullptr;
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);
@@ -60,9 +106,10 @@ void CKSMPSocketThread::Deliver(unsigned id, char* payload, int length)
         if (record->waiter && length > 0) {
             // A RecvSocket call takes this one; the message's NUL is not part of its text.
             const int text = payload[length - 1] == '\0' ? length - 1 : length;
-            record->waiter->message->SetPacketData(payload, static_cast<std::size_t>(text));
-            record->waiter->result = 1;
-            record->waiter->done = true;
+            RecvWaiter* waiter = record->waiter;
+            waiter->message->SetPacketData(payload, static_cast<std::size_t>(text));
+            waiter->result = 1;
+            waiter->done = true;
             record->waiter = nullptr;
             m_ks->received.notify_all();
             return;

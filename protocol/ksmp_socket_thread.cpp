@@ -117,6 +117,10 @@ void CKSMPSocketThread::OnSocketOpened(unsigned id, void* user)
 void CKSMPSocketThread::OnAllDataSent(unsigned id, void*)
 {
     if (t_sendingControl) return;
+    if (Record* own = DeliveringRecord(id)) {
+        OnKSAllDataSent(id, own->app);
+        return;
+    }
     void* app;
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);
@@ -146,9 +150,9 @@ void CKSMPSocketThread::OnSocketClosed(unsigned id, void* user)
     {
         std::lock_guard<std::mutex> hold(m_ks->lock);
         if (m_ks->records[id % kSlotCount] == record) m_ks->records[id % kSlotCount] = nullptr;
-        if (record->waiter) {
-            record->waiter->done = true;
-            record->waiter->result = -1;
+        if (RecvWaiter* waiter = record->waiter) {
+            waiter->done = true;
+            waiter->result = -1;
             record->waiter = nullptr;
             m_ks->received.notify_all();
         }
@@ -251,14 +255,28 @@ void CKSMPSocketThread::RecordError(unsigned id, int stage, int error)
 int CKSMPSocketThread::SendFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, const char* data, int length)
 {
     if (length < 0 || (length > 0 && !data)) return 0;
-    Touch(id);
+    if (Record* own = DeliveringRecord(id))
+        own->lastActivity.store(CurrentTick(), std::memory_order_relaxed);
+    else
+        Touch(id);
     // Header and payload leave in one send: a check-alive or an answer sent meanwhile by another
-    // thread can never land between them.
-    std::string frame;
-    if (!ksmp::AppendFrame(frame, kind, subKind, data, static_cast<std::size_t>(length))) return 0;
+    // thread can never land between them. A frame of a typical message is built on the stack,
+    // so that a send allocates nothing.
+    constexpr std::size_t kStackFrame = 4096;
+    char stackFrame[kStackFrame];
+    std::string heapFrame;
+    const char* frame = stackFrame;
+    std::size_t frameSize = ksmp::kFrameHeaderSize + static_cast<std::size_t>(length);
+    if (frameSize <= kStackFrame) {
+        ksmp::WriteFrame(stackFrame, kind, subKind, data, static_cast<std::size_t>(length));
+    } else {
+        if (!ksmp::AppendFrame(heapFrame, kind, subKind, data, static_cast<std::size_t>(length))) return 0;
+        frame = heapFrame.data();
+        frameSize = heapFrame.size();
+    }
     const bool control = t_sendingControl;
     t_sendingControl = kind != ksmp::kKindData;
-    const int sent = SendBytes(id, frame.data(), static_cast<int>(frame.size()), false);
+    const int sent = SendBytes(id, frame, static_cast<int>(frameSize), false);
     t_sendingControl = control;
     if (sent > 0) return 1;
     if (sent < 0) {

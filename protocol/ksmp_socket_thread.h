@@ -115,6 +115,9 @@ private:
     int SendFrame(unsigned id, std::uint8_t kind, std::uint8_t subKind, const char* data, int length);
     void RecordError(unsigned id, int stage, int error);
     void Touch(unsigned id);
+    // The record of the connection whose received data this thread is delivering, when that
+    // connection is id: found without the lock.
+    Record* DeliveringRecord(unsigned id) const;
     // A decoded payload to the waiting RecvSocket call or to OnKSDataReceived.
     void Deliver(unsigned id, char* payload, int length);
 

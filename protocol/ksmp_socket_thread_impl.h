@@ -2,6 +2,7 @@
 // the protocol socket's source files only.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -21,10 +22,13 @@ struct RecvWaiter {
 
 // One per connection; the base carries it as the connection's user pointer. Every field is
 // guarded by Impl::lock: senders, the connection thread and the supervision thread all write them.
+// Three are atomic besides, for the connection thread's path of a message, which takes no lock
+// when it can: the id (0 until the record is filed), the last activity, and the waiter, which is
+// only ever set or taken under the lock.
 struct CKSMPSocketThread::Record {
-    void* app = nullptr;
-    unsigned id = 0;
-    std::uint64_t lastActivity = 0;
+    void* app = nullptr;  // set before the connection starts, never changed
+    std::atomic<unsigned> id{0};
+    std::atomic<std::uint64_t> lastActivity{0};
     bool awaitingAnswer = false;
     int missedAnswers = 0;
     std::uint64_t probeSent = 0;
@@ -35,7 +39,7 @@ struct CKSMPSocketThread::Record {
     bool noError = true;
     int errorStage = 0;
     int errorCode = 0;
-    RecvWaiter* waiter = nullptr;
+    std::atomic<RecvWaiter*> waiter{nullptr};
 };
 
 struct CKSMPSocketThread::Impl {

@@ -46,6 +46,12 @@ int WaitWritable(Socket s, int timeoutMs);
 int Recv(Socket s, char* buffer, int size, int& error);
 int Send(Socket s, const char* data, int size, int& error);
 
+// For the one thread that receives on a socket: from now on Recv itself waits up to timeoutMs
+// for bytes (then fails with kErrWouldBlock), while Send and every other call still never wait.
+// Waiting inside the receive saves a readiness call per message. False where the platform cannot
+// do it; Recv then never waits and the receiver calls WaitReadable first.
+bool SetReceiveWait(Socket s, int timeoutMs);
+
 // Runs fn(arg) on a detached thread with the given stack size; false when it could not start.
 bool StartThread(void (*fn)(void*), void* arg, std::size_t stackBytes);
 void SleepMs(int ms);

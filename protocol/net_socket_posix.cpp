@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -179,12 +180,23 @@ int Recv(Socket s, char* buffer, int size, int& error)
 int Send(Socket s, const char* data, int size, int& error)
 {
     for (;;) {
-        const ssize_t n = ::send(static_cast<int>(s), data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+        // MSG_DONTWAIT: a socket whose receiver waits inside recv is in blocking mode.
+        const ssize_t n =
+            ::send(static_cast<int>(s), data, static_cast<std::size_t>(size), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n >= 0) return static_cast<int>(n);
         if (errno == EINTR) continue;
         error = Fail();
         return -1;
     }
+}
+
+bool SetReceiveWait(Socket s, int timeoutMs)
+{
+    // A blocking recv with a receive time-out; a shutdown by Interrupt wakes it as it wakes poll.
+    const timeval limit{timeoutMs / 1000, static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
+    if (::setsockopt(static_cast<int>(s), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) return false;
+    const int flags = ::fcntl(static_cast<int>(s), F_GETFL);
+    return flags >= 0 && ::fcntl(static_cast<int>(s), F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 bool StartThread(void (*fn)(void*), void* arg, std::size_t stackBytes)

@@ -164,6 +164,10 @@ int Send(Socket s, const char* data, int size, int& error)
     return n;
 }
 
+// The receiver keeps waiting with select before each receive here: that is the path measured
+// under Wine, where a blocking receive's time-out is not relied on.
+bool SetReceiveWait(Socket, int) { return false; }
+
 bool StartThread(void (*fn)(void*), void* arg, std::size_t stackBytes)
 {
     struct Call {

@@ -30,8 +30,9 @@ void CServerSock::OnSocketClosed(unsigned, void*) {}
 
 void CServerSock::SetTimings(const Timings& timings)
 {
-    std::lock_guard<std::mutex> hold(m_impl->timingLock);
-    m_impl->timings = timings;
+    m_impl->firstDataWaitMs.store(timings.firstDataWaitMs, std::memory_order_relaxed);
+    m_impl->connectedWaitMs.store(timings.connectedWaitMs, std::memory_order_relaxed);
+    m_impl->sendStallLimitMs.store(timings.sendStallLimitMs, std::memory_order_relaxed);
 }
 
 CServerSock::Timings CServerSock::GetTimings() const { return m_impl->CurrentTimings(); }
@@ -164,12 +165,15 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
     const int index = Impl::IndexOf(id);
     if (index <= 0 || length < 0 || (length > 0 && !data)) return 0;
     ConnectionSlot& slot = m_impl->slots[index];
+    bool settled;
     {
         std::lock_guard<std::mutex> hold(slot.lock);
         if (!slot.Holds(id)) return 0;
+        settled = slot.accepted || slot.connect != ConnectionSlot::Connect::Pending;
     }
     const Timings timings = m_impl->CurrentTimings();
-    WaitConnected(id, timings.connectedWaitMs);
+    // Only an outgoing connection still connecting has anything to wait for.
+    if (!settled) WaitConnected(id, timings.connectedWaitMs);
 
     bool sent = false;
     void* user = nullptr;

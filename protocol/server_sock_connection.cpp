@@ -115,6 +115,8 @@ void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* 
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReceiveBufferSize]);
     int count = 0;
     int error = 0;
+    // A failed switch leaves the socket as it was: never waiting in Recv, so WaitReadable first.
+    const bool recvWaits = net::SetReceiveWait(sock, Impl::kWaitSliceMs);
     for (;;) {
         {
             std::lock_guard<std::mutex> hold(slot.lock);
@@ -124,11 +126,13 @@ void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* 
             error = 0;
             break;
         }
-        const int ready = net::WaitReadable(sock, Impl::kWaitSliceMs);
-        if (ready == 0) continue;
-        if (ready < 0) {
-            error = net::LastError();
-            break;
+        if (!recvWaits) {
+            const int ready = net::WaitReadable(sock, Impl::kWaitSliceMs);
+            if (ready == 0) continue;
+            if (ready < 0) {
+                error = net::LastError();
+                break;
+            }
         }
         const int n = net::Recv(sock, buffer.get() + count, kReceiveBufferSize - count, error);
         if (n == 0) {

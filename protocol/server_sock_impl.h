@@ -48,8 +48,10 @@ struct CServerSock::Impl {
     int generation[kSlotCount] = {};
     std::atomic<int> connections{0};
 
-    std::mutex timingLock;
-    Timings timings;
+    // Read by every send: atomics, not a lock that every connection's thread would share.
+    std::atomic<int> firstDataWaitMs{Timings{}.firstDataWaitMs};
+    std::atomic<int> connectedWaitMs{Timings{}.connectedWaitMs};
+    std::atomic<int> sendStallLimitMs{Timings{}.sendStallLimitMs};
 
     // Connection threads still running: DestroySocket waits for none to be left.
     std::mutex threadsLock;
@@ -68,10 +70,10 @@ struct CServerSock::Impl {
     int extraAcceptThreads = 0;
 
     static int IndexOf(unsigned id) { return id == 0 || id >= 2000u * 31u ? -1 : static_cast<int>(id % kSlotCount); }
-    Timings CurrentTimings()
+    Timings CurrentTimings() const
     {
-        std::lock_guard<std::mutex> hold(timingLock);
-        return timings;
+        return {firstDataWaitMs.load(std::memory_order_relaxed), connectedWaitMs.load(std::memory_order_relaxed),
+                sendStallLimitMs.load(std::memory_order_relaxed)};
     }
 };
 

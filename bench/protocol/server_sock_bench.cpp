@@ -5,9 +5,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -169,9 +171,24 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// Processor time of the whole process (clients and server), user and system.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Echo {
+    double rate = 0;        // round trips per second over all connections
+    double cpuPerTrip = 0;  // processor seconds of the process per round trip
+};
+
 // 100 client threads, each sending a 1 KB message frame and waiting for its echo, for the given
-// time; round trips per second over all connections.
-double EchoRate(std::uint16_t port, int connections, double seconds)
+// time. The processor time counts from the start signal to the stop signal: the clients are the
+// same for both servers, so a difference is the servers' own cost.
+Echo EchoRate(std::uint16_t port, int connections, double seconds)
 {
     std::string frame;
     ksmp::AppendFrame(frame, ksmp::kKindData, ksmp::kSubKindMessage, std::string(1024, 'm').data(), 1024);
@@ -196,13 +213,16 @@ double EchoRate(std::uint16_t port, int connections, double seconds)
     }
     // Connects beyond the listener's backlog are retried by the system after a second.
     while (ready < connections) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const double cpuAtStart = ProcessCpuSeconds();
     const auto start = Clock::now();
     go = true;
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     stop = true;
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = ProcessCpuSeconds() - cpuAtStart;
     for (std::thread& t : clients) t.join();
-    return static_cast<double>(trips.load()) / elapsed;
+    const auto total = static_cast<double>(trips.load());
+    return {total / elapsed, total > 0 ? cpu / total : 0};
 }
 
 }  // namespace
@@ -214,19 +234,33 @@ int main(int argc, char** argv)
 
     HoldConnections(quick ? 200 : CServerSock::kSlotCount - 1);
 
-    const double seconds = quick ? 0.2 : 2.0;
-    double ours, plain;
-    {
-        EchoKS server;
-        server.ListenStart(0, 0);
-        ours = EchoRate(server.GetListenPort(), 100, seconds);
+    // The two servers take turns, so that neither gains from the machine's state (a burst of other
+    // load, sockets of the hold still closing); the best rate of each counts.
+    const double seconds = quick ? 0.2 : 1.0;
+    const int turns = quick ? 1 : 3;
+    Echo ours, plain;
+    const auto keepBest = [](Echo& best, const Echo& run) {
+        best.rate = std::max(best.rate, run.rate);
+        if (run.cpuPerTrip > 0 && (best.cpuPerTrip == 0 || run.cpuPerTrip < best.cpuPerTrip))
+            best.cpuPerTrip = run.cpuPerTrip;
+    };
+    for (int turn = 0; turn < turns; ++turn) {
+        {
+            EchoKS server;
+            server.ListenStart(0, 0);
+            keepBest(ours, EchoRate(server.GetListenPort(), 100, seconds));
+        }
+        {
+            PlainEcho server;
+            keepBest(plain, EchoRate(server.Port(), 100, seconds));
+        }
     }
-    {
-        PlainEcho server;
-        plain = EchoRate(server.Port(), 100, seconds);
-    }
-    std::printf("%-44s %12.0f msg/s\n", "protocol socket echo, 1 KB frames, 100 conn.", ours);
-    std::printf("%-44s %12.0f msg/s\n", "blocking echo, same frames and clients", plain);
-    std::printf("%-44s %12.2f      goal >= 0.50\n", "protocol socket / blocking echo", ours / plain);
+    std::printf("%-44s %12.0f msg/s   %.2f us of processor each\n", "protocol socket echo, 1 KB frames, 100 conn.",
+                ours.rate, ours.cpuPerTrip * 1e6);
+    std::printf("%-44s %12.0f msg/s   %.2f us of processor each\n", "blocking echo, same frames and clients",
+                plain.rate, plain.cpuPerTrip * 1e6);
+    std::printf("%-44s %12.2f      goal >= 1.00\n", "protocol socket / blocking echo", ours.rate / plain.rate);
+    std::printf("%-44s %12.2f\n", "the same in processor time per message",
+                ours.cpuPerTrip > 0 ? plain.cpuPerTrip / ours.cpuPerTrip : 0.0);
     return 0;
 }

@@ -20,8 +20,9 @@ void Check(bool condition)
 std::unordered_map<std::string, std::string> Written(const CKSMPParser& m)
 {
     std::unordered_map<std::string, std::string> written;
-    for (const auto& [name, data] : m.Fields())
+    m.ForEachField([&](const std::string& name, const std::string& data) {
         if (!name.empty() && !data.empty()) written.emplace(name, data);
+    });
     return written;
 }
 
@@ -39,7 +40,9 @@ void RoundTrip(const CKSMPParser& parsed)
     Check(again.GetReturnString() == parsed.GetReturnString());
     const auto written = Written(parsed);
     Check(result == (written.empty() ? 0 : 1));
-    Check(again.Fields() == written);
+    std::unordered_map<std::string, std::string> fields;
+    again.ForEachField([&](const std::string& name, const std::string& data) { fields.emplace(name, data); });
+    Check(fields.size() == again.FieldCount() && fields == written);
 }
 
 }  // namespace

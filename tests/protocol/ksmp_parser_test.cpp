@@ -237,6 +237,94 @@ TEST(KsmpFields, ReplacingKeepsOneField)
     EXPECT_EQ(m.GetInt("k"), 5);
 }
 
+// Names reach the field table two ways, through a set operation and through a parse; either
+// must find what the other stored, whatever the name's length or case.
+TEST(KsmpFieldTable, ParsedAndSetNamesMeet)
+{
+    const char* const names[] = {
+        "A", "Seven_7", "EIGHT__8", "Nine___9x", "Sixteen_Letters!", "Seventeen_Letters",
+        "A_Name_Of_Thirty_Three_Characters",
+        "\xB0\x41Z",  // a Korean character whose trail byte is a capital, then a capital
+        "Z\xB0\x41",
+    };
+    for (const char* name : names) {
+        std::string lower;
+        for (const char* p = name; *p; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c >= 0x81 && p[1]) {  // a double-byte character stays as it is
+                lower += *p++;
+                lower += *p;
+            } else {
+                lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            }
+        }
+        CKSMPParser m;
+        ASSERT_EQ(ParseExact(m, std::string("ksmp://a/b/c?") + name + ":2=v1"), 1) << name;
+        EXPECT_STREQ(m.GetString(lower), "v1") << name;
+        m.ForEachField([&](const std::string& stored, const std::string&) { EXPECT_EQ(stored, lower); });
+        m.SetString(name, "v2");
+        EXPECT_EQ(m.FieldCount(), 1u) << name;
+        EXPECT_STREQ(m.GetString(name), "v2") << name;
+
+        // A text naming one field twice keeps the later data.
+        ASSERT_EQ(ParseExact(m, std::string("ksmp://a/b/c?") + name + ":1=x&" + lower + ":1=y"), 1) << name;
+        EXPECT_EQ(m.FieldCount(), 1u) << name;
+        EXPECT_STREQ(m.GetString(name), "y") << name;
+    }
+}
+
+// Hundreds of fields set, deleted and set again: every lookup stays right, and a pointer to a
+// field's bytes stays valid while other fields come and go.
+TEST(KsmpFieldTable, ManyFieldsWithDeletions)
+{
+    CKSMPParser m;
+    m.SetString("kept", "short");
+    const char* kept = m.GetString("kept");
+    for (int i = 0; i < 300; ++i) m.SetInt("Field" + std::to_string(i), i);
+    for (int i = 0; i < 300; i += 3) m.DelData("FIELD" + std::to_string(i));
+    for (int i = 0; i < 300; i += 6) m.SetInt("field" + std::to_string(i), -i);
+    EXPECT_STREQ(kept, "short");
+    EXPECT_EQ(m.FieldCount(), 1u + 300u - 100u + 50u);
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "field" + std::to_string(i);
+        if (i % 6 == 0)
+            EXPECT_EQ(m.GetInt(name), -i) << name;
+        else if (i % 3 == 0)
+            EXPECT_FALSE(m.HasField(name)) << name;
+        else
+            EXPECT_EQ(m.GetInt(name), i) << name;
+    }
+
+    CKSMPParser back;
+    ASSERT_EQ(ParseExact(back, TextOf(m)), 1);
+    EXPECT_EQ(back.FieldCount(), m.FieldCount());
+    m.ForEachField([&](const std::string& name, const std::string& data) {
+        EXPECT_EQ(back.GetString(name), data) << name;
+    });
+
+    // Parsing a smaller message into the same object leaves only its fields.
+    ASSERT_EQ(ParseExact(back, "ksmp://a/b/c?field1:1=9"), 1);
+    EXPECT_EQ(back.FieldCount(), 1u);
+    EXPECT_EQ(back.GetInt("field1"), 9);
+    EXPECT_FALSE(back.HasField("field2"));
+}
+
+// A message may parse a text it holds itself: a nested message kept in one of its fields.
+TEST(KsmpFieldTable, ParsesTextHeldInItsOwnField)
+{
+    CKSMPParser inner("Timer", "Target", "Ping");
+    inner.SetString("first", "a value longer than a short string");
+    inner.SetString("second", "2");
+    CKSMPParser m("x", "ksmptimer", "settimer");
+    m.SetKSMPParser("ksmp", &inner);
+    m.SetString("other", "another value longer than a short string");
+    ASSERT_EQ(m.SetPacketData(m.GetString("ksmp")), 1);
+    EXPECT_EQ(m.GetNameFrom(), "timer");
+    EXPECT_EQ(m.FieldCount(), 2u);
+    EXPECT_STREQ(m.GetString("first"), "a value longer than a short string");
+    EXPECT_STREQ(m.GetString("second"), "2");
+}
+
 struct NumberCase {
     const char* text;
     int asSigned;
