@@ -70,3 +70,10 @@ if(WIN32)
     LIBS container_ui socket_test_fixture)
   add_dependencies(container_hosting_test ${TEST_COMPONENTS} KelvaraCommon)
 endif()
+
+if(WIN32)
+  # The tray icon, its menus and the about box on screen (tests/container/tray_screenshots.sh); not installed.
+  add_executable(TrayPreview WIN32 tray_preview_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc)
+  target_link_libraries(TrayPreview PRIVATE container_ui)
+  add_dependencies(TrayPreview test_component_a test_component_b)
+endif()
