@@ -34,6 +34,16 @@ Store Installed(const std::vector<std::pair<std::string, std::string>>& componen
     return store;
 }
 
+// The list as the container has it after the sign-in: read, the user's settings, ordered.
+std::vector<ComponentInfo> Started(const Store& installed, const Store& user = {})
+{
+    std::vector<ComponentInfo> list;
+    EXPECT_TRUE(ReadInstalledComponents(Lookup(installed), list));
+    ApplyUserComponentSettings(Lookup(user), list);
+    OrderComponents(list);
+    return list;
+}
+
 std::string Names(const std::vector<ComponentInfo>& list)
 {
     std::string names;
@@ -104,10 +114,7 @@ TEST(ComponentList, UserSettingsOrderAndHideComponents)
                      {{"Component Info.", "Component0"}, "C.dll,1"},
                      {{"Component Info.", "Component1"}, "A.dll,0"},
                      {{"Component Info.", "Component2"}, "B.dll,0"}};  // beyond the installation's Count
-    std::vector<ComponentInfo> list;
-    ASSERT_TRUE(ReadInstalledComponents(Lookup(installed), list));
-    ApplyUserComponentSettings(Lookup(user), list);
-    OrderComponents(list);
+    std::vector<ComponentInfo> list = Started(installed, user);
     EXPECT_EQ(Names(list), "CAB");
     EXPECT_TRUE(list[0].shown);
     EXPECT_FALSE(list[1].shown);
@@ -125,9 +132,7 @@ TEST(ComponentList, UserSettingsOrderAndHideComponents)
 TEST(ComponentList, SettingsRoundTripThroughTheUserStore)
 {
     const Store installed = Installed({{"A", "TOP,0"}, {"B", ""}, {"C", ""}});
-    std::vector<ComponentInfo> list;
-    ASSERT_TRUE(ReadInstalledComponents(Lookup(installed), list));
-    OrderComponents(list);
+    std::vector<ComponentInfo> list = Started(installed);
     ASSERT_TRUE(ApplyComponentChoices({{"c", true}, {"B", false}}, list));
     EXPECT_EQ(Names(list), "ACB");
     EXPECT_FALSE(list[2].shown);
@@ -135,20 +140,14 @@ TEST(ComponentList, SettingsRoundTripThroughTheUserStore)
     Store user{{{"Component Info.", "Count"}, "1"}};
     for (const auto& [key, value] : ComponentSettings(list)) user[{"Component Info.", key}] = value;
     EXPECT_EQ((user[{"Component Info.", "Component2"}]), "B.dll,0");
-    std::vector<ComponentInfo> again;
-    ASSERT_TRUE(ReadInstalledComponents(Lookup(installed), again));
-    ApplyUserComponentSettings(Lookup(user), again);
-    OrderComponents(again);
+    const std::vector<ComponentInfo> again = Started(installed, user);
     EXPECT_EQ(Names(again), "ACB");
     EXPECT_FALSE(again[2].shown);
 }
 
 TEST(ComponentList, ChoicesForAnotherNumberOfComponentsChangeNothing)
 {
-    const Store installed = Installed({{"A", ""}, {"B", ""}, {"C", ""}});
-    std::vector<ComponentInfo> list;
-    ASSERT_TRUE(ReadInstalledComponents(Lookup(installed), list));
-    OrderComponents(list);
+    std::vector<ComponentInfo> list = Started(Installed({{"A", ""}, {"B", ""}, {"C", ""}}));
     EXPECT_FALSE(ApplyComponentChoices({{"C", false}}, list));
     EXPECT_FALSE(ApplyComponentChoices({{"C", false}, {"B", false}, {"A", false}}, list));
     EXPECT_EQ(Names(list), "ABC");
