@@ -176,6 +176,7 @@ TEST_F(Hosting, FailureToStartIsShownAndTheProgramCanStillBeQuit)
         {{{"noexport", ""}, {"a", ""}}, -4, "Main component의 로드에 실패 했습니다."},
         {{{"refuses", ""}}, -4, "Main component의 로드에 실패 했습니다."},
     };
+    bool logOff = false;
     for (const Case& c : cases) {
         Install(c.components);
         Open();
@@ -186,8 +187,10 @@ TEST_F(Hosting, FailureToStartIsShownAndTheProgramCanStillBeQuit)
         EXPECT_FALSE(dialog->SignedIn());
         EXPECT_TRUE(IsWindowVisible(dialog->LoginDialog()->Hwnd()));
         EXPECT_EQ(dialog->TrayIconId(), IDI_TRAY);
-        Send("exit");
-        EXPECT_TRUE(WaitClosed()) << "quitting works without a main component";
+        // Both ways out of the program work without a main component window.
+        logOff = !logOff;
+        Send(logOff ? "logoff" : "exit");
+        EXPECT_TRUE(WaitClosed()) << (logOff ? "logoff" : "exit");
         dialog.reset();
         boxes.clear();
     }

@@ -41,7 +41,7 @@ if(WIN32)
   gtest_discover_tests(container_sign_in_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes
                                   FIXTURES_REQUIRED stand_in_service)
-  add_dependencies(container_sign_in_test KelvaraContainer)
+  add_dependencies(container_sign_in_test KelvaraContainer test_component_a)
 endif()
 
 # The portable rules of the component list, the tray tip and the window edges.

@@ -1,6 +1,7 @@
 // The tray icon, its clicks and the two popup menus, and the window commands of the main dialog.
 // A menu or modal box blocks the test's thread while it is open, so a driver thread waits for
 // it, reads it and answers with posted keys or clicks.
+#include <atomic>
 #include <thread>
 
 #include "clientsocket/socket_fixture_win.h"
@@ -74,6 +75,7 @@ public:
               if (!menu) return;
               items = Items(reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1 /* MN_GETHMENU */, 0, 0)));
               GetWindowRect(menu, &place);
+              opened = true;
               if (whileOpen) whileOpen(menu);
               for (WPARAM key : keys) PostMessageA(menu, WM_KEYDOWN, key, 0);
           })
@@ -85,8 +87,9 @@ public:
         if (m_thread.joinable()) m_thread.join();
     }
 
-    std::string items;  // empty when no menu opened
+    std::string items;  // empty when no menu opened; read after Join
     RECT place{};
+    std::atomic<bool> opened{false};  // may be read while the driver runs
 
 private:
     std::thread m_thread;
@@ -235,7 +238,7 @@ TEST_F(TrayMenu, TrayClicks)
     MenuDriver single(kEscape);
     const DWORD start = GetTickCount();
     Tray(WM_LBUTTONDOWN);
-    ASSERT_TRUE(sockettest::PumpUntil([&] { return !single.items.empty() || GetTickCount() - start > 5000; }, 6000));
+    ASSERT_TRUE(sockettest::PumpUntil([&] { return single.opened.load(); }, 5000));
     single.Join();
     EXPECT_EQ(single.items, kMenuBefore);
     EXPECT_GE(GetTickCount() - start, GetDoubleClickTime() - 20);
