@@ -7,11 +7,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "container/component_list.h"
 #include "container/login_dlg.h"
 #include "container/option_manager.h"
 #include "framework/dialog.h"
 #include "framework/handle.h"
+#include "framework/menu.h"
 #include "protocol/ksmp_command_handler.h"
 
 // Window messages of the container and its components.
@@ -28,6 +31,8 @@ constexpr UINT kTrayIconId = 1711;
 // The running-instance record: the main dialog's window handle as decimal text.
 constexpr const char* kAppHandlesKey = "Software\\Microsoft\\Windows\\CurrentVersion\\AppHandles";
 
+class CMenuCommandList;
+
 class CContainerDlg : public fw::Dialog, public CKSMPCommandHandler {
 public:
     CContainerDlg();
@@ -38,6 +43,12 @@ public:
     bool SignedIn() const { return m_signedIn; }
     CLoginDlg* LoginDialog() const { return m_loginDlg.get(); }
     POINT ContainerPosition() const { return m_containerPos; }
+    POINT LastMovedPosition() const { return m_lastMovedPos; }
+    bool AlwaysOnTop() const { return m_alwaysOnTop; }
+    const std::vector<ComponentInfo>& Components() const { return m_components; }
+    int TrayIconId() const { return m_trayIconId; }
+    const std::string& TrayTip() const { return m_trayTip; }
+    bool MenuShowing() const { return m_menuShowing; }
 
 protected:
     bool OnInitDialog() override;
@@ -49,12 +60,36 @@ private:
     bool LoadContainerDefaults();
     bool ApplyUserOptions();
     void OnDestroy();
+    void EraseBackground(HDC dc);
+    void OnWindowPosChanging(WINDOWPOS& pos);
+
+    // The components (container_components_win.cpp).
+    int StartComponents();
+    int StartMainComponent();
+    void LayOutSecondaryComponents();
+    void OnComponentResized(int width, int height, HWND component);
+    void GetComponentInfo(CKSMPParser& message) const;
+    void SetComponentInfo(CKSMPParser& message);
+    void SaveComponentSettings();
+    // Closes the component windows, which ends the program; restart asks for a new instance.
+    void CloseComponents(bool restart, const std::string& restartMessage);
+
+    // The tray icon and the menus (container_tray_win.cpp).
+    bool NotifyTray(DWORD action, bool withMessage);
     bool AddTrayIcon();
     void DeleteTrayIcon();
-    void EraseBackground(HDC dc);
-    // The commands of the sign-in: caption, success, log-off and exit (container_signin_win.cpp).
-    bool ExecuteSignInCommand(CKSMPParser& message);
     void SetTrayIcon(int iconId, const std::string& tip);
+    void OnTaskbarCreated();
+    void OnTrayNotify(WPARAM id, LPARAM event);
+    bool OnTimer(UINT_PTR id);
+    static POINT MenuPoint(int x, int y);
+    void FillFavorites(CMenuCommandList& list, HMENU menu);
+    void ShowSystemMenu(POINT at);
+    void ShowFavoriteMenu(POINT at);
+    void RunMenu(const fw::Menu& menu, CMenuCommandList& list, POINT at);
+    void OnMenuFocus();
+    void ClosePopupMenu();
+    static void BringToForeground(HWND window);
 
     HICON m_appIcon = nullptr;  // shared resource icon: not destroyed
     int m_trayIconId = 0;
@@ -70,7 +105,9 @@ private:
     int m_transparentValue = 100;
     POINT m_containerPos{0, 0};
     POINT m_lastMovedPos{0, 0};
-    HWND m_mainComponentWindow = nullptr;
+    std::vector<ComponentInfo> m_components;
+    int m_mainComponentHeight = 0;
+    int m_totalHeight = 0;
     bool m_signedIn = false;
     bool m_menuShowing = false;
     RECT m_lastErased{0, 0, 0, 0};

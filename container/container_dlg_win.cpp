@@ -9,6 +9,7 @@
 #include "common/hook_class.h"
 #include "container/container_resource.h"
 #include "container/dialog_colors.h"
+#include "container/window_edges.h"
 #include "framework/message_box.h"
 #include "util/utility_lib.h"
 
@@ -94,7 +95,7 @@ bool CContainerDlg::OnCommand(int id, int, HWND control)
 INT_PTR CContainerDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == m_taskbarCreated && m_taskbarCreated != 0) {
-        AddTrayIcon();
+        OnTaskbarCreated();
         return TRUE;
     }
     if (INT_PTR brush = ContainerDialogColors(message, wParam)) return brush;
@@ -106,28 +107,46 @@ INT_PTR CContainerDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnDestroy();
         return FALSE;
     case WM_COMPONENT_CLOSED:
-        if (!IsWindow(m_mainComponentWindow)) PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
+        if (m_components.empty() || !IsWindow(static_cast<HWND>(m_components.front().window)))
+            PostMessageA(Hwnd(), WM_CLOSE, 0, 0);
         return TRUE;
+    case WM_COMPONENT_RESIZED:
+        OnComponentResized(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        return TRUE;
+    case WM_TRAYICON_NOTIFY:
+        OnTrayNotify(wParam, lParam);
+        return TRUE;
+    case WM_TIMER:
+        return OnTimer(wParam) ? TRUE : FALSE;
+    case WM_MENU_FOCUS:
+        OnMenuFocus();
+        return TRUE;
+    case WM_CLOSE_POPUP_MENU:
+        ClosePopupMenu();
+        return TRUE;
+    case WM_SHOW_FAVORITE_MENU:
+        ShowFavoriteMenu(MenuPoint(-1, -1));
+        return TRUE;
+    case WM_TASKBAR_RBUTTON:
+        ShowSystemMenu(MenuPoint(-1, -1));
+        return TRUE;
+    case WM_WINDOWPOSCHANGING:
+        OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+        return FALSE;
     case WM_SHOW_LOGIN: {
         CKSMPParser show("CONTAINER_DLG", "CLIENT_LSIN", "show_login_dlg");
         show.SetString("show", "true");
         Execute(&show, 1);
         return TRUE;
     }
-    case WM_COMPONENT_RESIZED:
-    case WM_TRAYICON_NOTIFY:
-    case WM_MENU_FOCUS:
-    case WM_CLOSE_POPUP_MENU:
-    case WM_SHOW_FAVORITE_MENU:
-    case WM_TASKBAR_RBUTTON:
-        // Component layout, the tray icon's clicks and the menus come with the components and the tray menus.
-        return TRUE;
-    case WM_MOVE:
-        if (!IsIconic(Hwnd()) && !IsZoomed(Hwnd())) {
-            m_lastMovedPos.x = static_cast<short>(LOWORD(lParam));
-            m_lastMovedPos.y = static_cast<short>(HIWORD(lParam));
-        }
+    case WM_MOVE: {
+        RECT frame{};
+        GetWindowRect(Hwnd(), &frame);
+        // A window wholly left of and above the origin is being hidden away, not placed.
+        const bool away = frame.right < 0 && frame.bottom < 0;
+        if (!away && !IsIconic(Hwnd()) && !IsZoomed(Hwnd())) m_lastMovedPos = {frame.left, frame.top};
         return FALSE;
+    }
     case WM_ERASEBKGND:
         EraseBackground(reinterpret_cast<HDC>(wParam));
         return SetResult(1);
@@ -153,29 +172,14 @@ void CContainerDlg::EraseBackground(HDC dc)
     m_lastErased = client;
 }
 
-bool CContainerDlg::AddTrayIcon()
+void CContainerDlg::OnWindowPosChanging(WINDOWPOS& pos)
 {
-    NOTIFYICONDATAA data{};
-    data.cbSize = sizeof data;
-    data.hWnd = Hwnd();
-    data.uID = kTrayIconId;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = WM_TRAYICON_NOTIFY;
-    const int icon = m_trayIconId ? m_trayIconId : IDI_TRAY;
-    data.hIcon = static_cast<HICON>(
-        LoadImageA(fw::Window::ModuleInstance(), MAKEINTRESOURCEA(icon), IMAGE_ICON, 16, 16, LR_SHARED));
-    lstrcpynA(data.szTip, m_trayTip.c_str(), sizeof data.szTip);
-    m_trayIconId = icon;
-    return Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
-}
-
-void CContainerDlg::DeleteTrayIcon()
-{
-    NOTIFYICONDATAA data{};
-    data.cbSize = sizeof data;
-    data.hWnd = Hwnd();
-    data.uID = kTrayIconId;
-    Shell_NotifyIconA(NIM_DELETE, &data);
+    if (pos.flags & SWP_NOMOVE) return;
+    RECT client{}, work{};
+    GetClientRect(Hwnd(), &client);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    pos.x = SnapToEdge(pos.x, client.right, work.right);
+    pos.y = SnapToEdge(pos.y, client.bottom, work.bottom);
 }
 
 void CContainerDlg::OnDestroy()
@@ -193,7 +197,7 @@ void CContainerDlg::OnDestroy()
             DeleteTrayIcon();
             return;
         }
-        // The component settings are written here once components are hosted.
+        SaveComponentSettings();
     }
     m_loginDlg.reset();
     DeleteTrayIcon();

@@ -73,15 +73,3 @@ bool CContainerDlg::ApplyUserOptions()
     if (x != -1 && y != -1) m_containerPos = {x, y};
     return true;
 }
-
-int CContainerDlg::OnExecute(CKSMPParser* message)
-{
-    if (!message) return 0;
-    if (fw::EqualsNoCase(message->GetCommand(), "apply_option")) {
-        message->SetReturnString(ApplyUserOptions() ? "success" : "fail");
-        return 1;
-    }
-    if (ExecuteSignInCommand(*message)) return 1;
-    // The other commands of the container arrive with the tray menus and the components.
-    return 0;
-}

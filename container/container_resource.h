@@ -46,3 +46,8 @@
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
+
+// The about box.
+#define IDD_ABOUT 100
+#define IDC_ABOUT_PICTURE 1030
+#define IDC_ABOUT_HOMEPAGE 1031

@@ -4,7 +4,9 @@ add_library(container_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/start_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/option_record.cpp
   ${CMAKE_CURRENT_LIST_DIR}/option_logic.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sign_in_rules.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/sign_in_rules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/component_list.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_edges.cpp)
 target_include_directories(container_logic PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(container_logic PUBLIC Zoksmp kelvara_common_text fw_text)
 # The resident registration number check: ZoUtil's on Windows, its pure part natively.
@@ -17,16 +19,20 @@ endif()
 if(WIN32)
   # Everything but the entry point, so tests can host the dialogs in their own process.
   add_library(container_ui STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/about_dlg_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/after_dialog_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container_commands_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container_components_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/container_dlg_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/container_options_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/container_signin_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/container_tray_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_colors_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/login_dlg_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/login_steps_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/regist_dlg_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/option_dlg_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/option_manager_win.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/option_manager_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/web_page_win.cpp)
   target_link_libraries(container_ui PUBLIC container_logic clientsocket Zoksmp ZoUtil KelvaraCommon fw_win shell32 ole32)
 
   # The pictures of the dialogs, in the Images folder beside the programs.

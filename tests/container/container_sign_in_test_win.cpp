@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "common/global_info.h"
 #include "container/clientsocket/local_socket_bridge.h"
 #include "container/container_resource.h"
 #include "container/sign_in_rules.h"
@@ -60,6 +61,15 @@ TEST(ContainerSignIn, SignsInAndRestartsWhenSignedInElsewhere)
     CUtilityLib::DeleteRegistryKey(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion", "AppHandles");
     sockettest::WinsockSession winsock;
     Installation install;
+    // Signed in, the container hosts its components: a test component stands in for the
+    // auto-login one, listed in the user's copy of the installed-components store.
+    std::string bin;
+    ASSERT_TRUE(theGlobal.GetDirectory("MODULE", bin));
+    ASSERT_TRUE(CopyFileA((bin + "\\test_component_a.dll").c_str(), (install.Folder() + "\\test_component_a.dll").c_str(),
+                          FALSE));
+    WriteText(install.UserFolder() + "\\INSTALLED_COMPONENT_INFO.ini",
+              "[Info]\nComponent count=1\n[Component0]\nVersion=1.0\nName=a\nFile=test_component_a.dll\nDesc=\n"
+              "Default show=true\nAbsPos=TOP,0\nEnable hide=false\n");
     StandInService service;
     ASSERT_TRUE(service.Start());
     service.PointLoginServer();

@@ -41,5 +41,39 @@ if(WIN32)
   gtest_discover_tests(container_sign_in_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes
                                   FIXTURES_REQUIRED stand_in_service)
-  add_dependencies(container_sign_in_test KelvaraContainer)
+  add_dependencies(container_sign_in_test KelvaraContainer test_component_a)
+endif()
+
+# The portable rules of the component list, the tray tip and the window edges.
+kelvara_add_test(component_rules_test SOURCES component_list_test.cpp window_edges_test.cpp LIBS container_logic)
+
+if(WIN32)
+  # Component libraries for the hosting tests: name, window height, and how each misbehaves.
+  foreach(spec "a;150;" "b;100;" "c;80;" "refuses;0;TEST_COMPONENT_REFUSES" "noexport;0;TEST_COMPONENT_NO_EXPORT")
+    list(GET spec 0 comp_name)
+    list(GET spec 1 comp_height)
+    list(GET spec 2 comp_flag)
+    add_library(test_component_${comp_name} SHARED test_component_win.cpp)
+    set_target_properties(test_component_${comp_name} PROPERTIES PREFIX "")
+    target_include_directories(test_component_${comp_name} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(test_component_${comp_name} PRIVATE Zoksmp)
+    target_compile_definitions(test_component_${comp_name} PRIVATE TEST_COMPONENT_NAME="${comp_name}"
+                               TEST_COMPONENT_HEIGHT=${comp_height} ${comp_flag})
+    list(APPEND TEST_COMPONENTS test_component_${comp_name})
+  endforeach()
+
+  # The main dialog in the test's own process, hosting the test components; the tray icon,
+  # the menus and the commands.
+  kelvara_add_test(container_hosting_test
+    SOURCES container_fixture_win.cpp component_hosting_test_win.cpp tray_menu_test_win.cpp
+            ${CMAKE_SOURCE_DIR}/container/container.rc
+    LIBS container_ui socket_test_fixture)
+  add_dependencies(container_hosting_test ${TEST_COMPONENTS} KelvaraCommon)
+endif()
+
+if(WIN32)
+  # The tray icon, its menus and the about box on screen (tests/container/tray_screenshots.sh); not installed.
+  add_executable(TrayPreview WIN32 tray_preview_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc)
+  target_link_libraries(TrayPreview PRIVATE container_ui)
+  add_dependencies(TrayPreview test_component_a test_component_b)
 endif()
