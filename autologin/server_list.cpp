@@ -46,10 +46,10 @@ bool SplitName(std::string_view name, std::size_t count, std::size_t& index, std
 std::vector<Row> SortIntoRows(const CKSMPParser& answer, std::size_t count)
 {
     std::vector<Row> rows(count);
-    for (const auto& [name, value] : answer.Fields()) {
+    answer.ForEachField([&](const std::string& name, const std::string& value) {
         std::size_t index = 0;
         std::string_view part;
-        if (!SplitName(name, count, index, part)) continue;
+        if (!SplitName(name, count, index, part)) return;
         Row& row = rows[index];
         if (part == "g") row.g = &value;
         else if (part == "t") row.t = &value;
@@ -59,7 +59,7 @@ std::vector<Row> SortIntoRows(const CKSMPParser& answer, std::size_t count)
         else if (part == "desc") row.desc = &value;
         else if (part == "is_security") row.isSecurity = &value;
         else if (part == "domain") row.domain = &value;
-    }
+    });
     return rows;
 }
 
