@@ -142,7 +142,7 @@ TEST_F(DataMgrTest, RefusedChangeRestoresTheServersCopy)
 // A connection that cannot be made is reported once, as a network failure, each time.
 TEST_F(DataMgrTest, BrokenConnectionShowsTheNetworkMessageOncePerConnection)
 {
-    lsin->port = UnusedPort();
+    lsin->port = FreeLoopbackPort();
     Run("init_mgr", {});
     ASSERT_TRUE(sockettest::PumpUntil([&] { return mgr->OpenConnections() == 0; }, 15000));
     EXPECT_EQ(Captions(), "네트워크 장애:네트워크에 장애가 발생했습니다.\n네트워크 환경을 점검해 주십시요.|");
