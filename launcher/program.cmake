@@ -19,7 +19,7 @@ add_library(launcher_core STATIC
   patcher_view_win.cpp
   launcher_app_win.cpp)
 target_include_directories(launcher_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(launcher_core PUBLIC launcher_bus launcher_rules clientsocket_rules ksmp_frame zoutil_static
+target_link_libraries(launcher_core PUBLIC launcher_bus launcher_rules ksmp_frame zoutil_static
                       fw_win wininet msimg32 shell32 ws2_32)
 
 add_executable(Kelvara WIN32 launcher_main_win.cpp launcher.rc)
