@@ -2,6 +2,8 @@
 // server's copy, and broken connections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "protocol/ksmp_socket_handler.h"
 #include "tests/autologin/data_mgr_fixture_win.h"
 
@@ -112,7 +114,10 @@ TEST_F(DataMgrTest, RefusedChangeRestoresTheServersCopy)
     elsewhere.SetString("group_name", "Elsewhere");
     ASSERT_NE(other.ConnectAndSendSocket("127.0.0.1", service->Port("cp"), &elsewhere, 0, nullptr), 0u);
     ASSERT_TRUE(other.WaitForEvent("data "));
-    ASSERT_NE(other.events.back().find("/add_group.100?"), std::string::npos) << other.events.back();
+    // The answer can come before the socket reports its send done, so it is looked up, not taken last.
+    const auto answer = std::find_if(other.events.begin(), other.events.end(),
+                                     [](const std::string& event) { return event.rfind("data ", 0) == 0; });
+    ASSERT_NE(answer->find("/add_group.100?"), std::string::npos) << *answer;
     const struct {
         const char* command;
         std::initializer_list<std::pair<const char*, std::string>> fields;
