@@ -123,7 +123,7 @@ TEST_F(DataMgrTest, RefusedChangeRestoresTheServersCopy)
         std::initializer_list<std::pair<const char*, std::string>> fields;
     } refused[] = {
         {"add_group", {{"group_name", "Mine"}}},                  // the seq is in use
-        {"add_group", {{"group_name", std::string(101, 'g')}}},  // longer than the server keeps
+        {"add_group", {{"group_name", std::string(256, 'g')}}},  // longer than the server keeps
         {"modify_autologin", {{"url", "http://www.naver.com"}, {"new_url", "http://x.com/" + std::string(1100, 'u')},
                               {"userid", "other"}, {"passwd", "other"}, {"desc", "other"}}},
     };
