@@ -6,9 +6,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 win_dir=${1:-$root/build/win}
 state=$(mktemp -d /tmp/kelvara_sign_in_bench.XXXXXX)
-script="$root/tests/container/sign_in_service.sh"
-trap 'sh "$script" stop stop "$state" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT
-sh "$script" build build "$state"
-sh "$script" start start "$state"
+pid=
+trap '[[ -n "$pid" ]] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; rm -rf "$state"' EXIT
+"$root/service/start.sh" --build-only
+"$root/build/service/bin/kelvara-service" --state "$state" --login-port 0 --cp-port 0 --syncmgr-port 0 \
+  --sync-port 0 --site-port 0 --demo </dev/null >"$state/service.log" 2>&1 &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -qx ready "$state/listen.txt" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || { cat "$state/service.log" >&2; exit 1; }
+  sleep 0.05
+done
+grep -qx ready "$state/listen.txt" 2>/dev/null || { echo "the service did not start" >&2; exit 1; }
 login=$(awk '$1 == "login" { print $3 }' "$state/listen.txt")
 wine "$win_dir/bin/sign_in_bench.exe" "$login" ${2:-}

@@ -1,11 +1,10 @@
-// Test support for the data manager: the native stand-in service started from the test on free
-// ports (a Linux program, which Wine starts like any other), stand-ins for the sign-in dialog
-// ("CLIENT_LSIN") and the component window ("KELVARA_COMP"), message boxes answered and recorded,
-// and the member signed in on the synchronisation server as the container's sign-in leaves it.
+// Test support for the data manager: the stand-in service (tests/support), stand-ins for the
+// sign-in dialog ("CLIENT_LSIN") and the component window ("KELVARA_COMP"), message boxes answered
+// and recorded, and the member signed in on the synchronisation server as the container's sign-in
+// leaves it.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,30 +13,12 @@
 #include "framework/message_box.h"
 #include "protocol/ksmp_command_handler.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
+#include "tests/support/stand_in_service.h"
 
 namespace altest {
 
 constexpr const char* kClientKey = "7C15A0D2-9F4B-4a1c-B36E-2D84F07C9E51";
 constexpr const char* kDemoUser = "demo@kelvara.test";
-
-// kelvara-service with a fresh state folder, every port 0 and the demo member.
-class ServiceUnderTest {
-public:
-    ServiceUnderTest();
-    ~ServiceUnderTest();
-    bool Started() const { return !m_ports.empty(); }
-    std::uint16_t Port(const std::string& server) const;
-    // Ends the service (SIGTERM) and waits until it has gone.
-    void Stop();
-
-private:
-    std::string m_unixState;     // the state folder as the service sees it
-    std::string m_windowsState;  // and as the test does
-    std::map<std::string, std::uint16_t> m_ports;
-};
-
-// A loopback port nothing listens on (free a moment ago).
-std::uint16_t UnusedPort();
 
 // Records what the manager shows and tells.
 class ClientLsinStub : public CKSMPCommandHandler {
@@ -84,7 +65,7 @@ protected:
     std::string Captions() const;
 
     sockettest::WinsockSession winsock;
-    std::unique_ptr<ServiceUnderTest> service;
+    std::unique_ptr<StandInService> service;
     std::unique_ptr<SyncSession> sync;
     std::unique_ptr<ClientLsinStub> lsin;
     std::unique_ptr<ComponentStub> comp;

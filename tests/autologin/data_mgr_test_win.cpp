@@ -2,6 +2,8 @@
 // server's copy, and broken connections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "protocol/ksmp_socket_handler.h"
 #include "tests/autologin/data_mgr_fixture_win.h"
 
@@ -112,13 +114,16 @@ TEST_F(DataMgrTest, RefusedChangeRestoresTheServersCopy)
     elsewhere.SetString("group_name", "Elsewhere");
     ASSERT_NE(other.ConnectAndSendSocket("127.0.0.1", service->Port("cp"), &elsewhere, 0, nullptr), 0u);
     ASSERT_TRUE(other.WaitForEvent("data "));
-    ASSERT_NE(other.events.back().find("/add_group.100?"), std::string::npos) << other.events.back();
+    // The answer can come before the socket reports its send done, so it is looked up, not taken last.
+    const auto answer = std::find_if(other.events.begin(), other.events.end(),
+                                     [](const std::string& event) { return event.rfind("data ", 0) == 0; });
+    ASSERT_NE(answer->find("/add_group.100?"), std::string::npos) << *answer;
     const struct {
         const char* command;
         std::initializer_list<std::pair<const char*, std::string>> fields;
     } refused[] = {
         {"add_group", {{"group_name", "Mine"}}},                  // the seq is in use
-        {"add_group", {{"group_name", std::string(101, 'g')}}},  // longer than the server keeps
+        {"add_group", {{"group_name", std::string(256, 'g')}}},  // longer than the server keeps
         {"modify_autologin", {{"url", "http://www.naver.com"}, {"new_url", "http://x.com/" + std::string(1100, 'u')},
                               {"userid", "other"}, {"passwd", "other"}, {"desc", "other"}}},
     };
@@ -142,7 +147,7 @@ TEST_F(DataMgrTest, RefusedChangeRestoresTheServersCopy)
 // A connection that cannot be made is reported once, as a network failure, each time.
 TEST_F(DataMgrTest, BrokenConnectionShowsTheNetworkMessageOncePerConnection)
 {
-    lsin->port = UnusedPort();
+    lsin->port = FreeLoopbackPort();
     Run("init_mgr", {});
     ASSERT_TRUE(sockettest::PumpUntil([&] { return mgr->OpenConnections() == 0; }, 15000));
     EXPECT_EQ(Captions(), "네트워크 장애:네트워크에 장애가 발생했습니다.\n네트워크 환경을 점검해 주십시요.|");

@@ -14,12 +14,12 @@
 #include "container/sign_in_rules.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
 #include "tests/container/container_process.h"
-#include "tests/container/stand_in_service_win.h"
+#include "tests/container/sign_in_fixture_win.h"
 #include "util/utility_lib.h"
 
 namespace {
 
-using signin_test::StandInService;
+using signin_test::PointLoginServer;
 
 const char* const kDemo = "demo@kelvara.test";
 
@@ -72,7 +72,7 @@ TEST(ContainerSignIn, SignsInAndRestartsWhenSignedInElsewhere)
               "Default show=true\nAbsPos=TOP,0\nEnable hide=false\n");
     StandInService service;
     ASSERT_TRUE(service.Start());
-    service.PointLoginServer();
+    PointLoginServer(service);
 
     ContainerProcess process(install);
     HWND main = process.WaitMainWindow();

@@ -18,15 +18,9 @@ if(WIN32)
 endif()
 
 if(WIN32)
-  # The sign-in and registration dialogs against the stand-in service, a native program run
-  # through sign_in_service.sh; the fixture test builds it first.
-  add_test(NAME sign_in_service_build
-           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/sign_in_service.sh 0 build ${CMAKE_BINARY_DIR}/sign_in_service_build)
-  set_tests_properties(sign_in_service_build PROPERTIES FIXTURES_SETUP stand_in_service TIMEOUT 900)
-  add_library(sign_in_test_support STATIC stand_in_service_win.cpp sign_in_fixture_win.cpp)
-  target_link_libraries(sign_in_test_support PUBLIC container_ui socket_test_fixture)
-  target_compile_definitions(sign_in_test_support PRIVATE
-    KELVARA_SIGNIN_SERVICE_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/sign_in_service.sh")
+  # The sign-in and registration dialogs against the stand-in service (tests/support).
+  add_library(sign_in_test_support STATIC sign_in_fixture_win.cpp)
+  target_link_libraries(sign_in_test_support PUBLIC container_ui socket_test_fixture kelvara_test_service)
   kelvara_add_test(sign_in_test
     SOURCES sign_in_test_win.cpp regist_test_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc
     LIBS sign_in_test_support iphlpapi

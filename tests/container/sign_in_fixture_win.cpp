@@ -1,6 +1,7 @@
 // Test support of the sign-in and registration tests.
 #include "tests/container/sign_in_fixture_win.h"
 
+#include "common/global_info.h"
 #include "container/container_resource.h"
 #include "framework/control.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
@@ -145,10 +146,16 @@ bool SignInDialog::WaitSignedIn(int timeoutMs)
     return sockettest::PumpUntil([&] { return container.Count("login_success") > 0; }, timeoutMs);
 }
 
+void PointLoginServer(const StandInService& service)
+{
+    theGlobal.WritePrivateString("LOGIN_SVR", "Host", "127.0.0.1", "SERVER_INFO");
+    theGlobal.WritePrivateInt("LOGIN_SVR", "Port", service.Port("login"), "SERVER_INFO");
+}
+
 bool StartPointed(StandInService& service, const std::vector<std::string>& extra)
 {
     if (!service.Start(extra)) return false;
-    service.PointLoginServer();
+    PointLoginServer(service);
     return service.Port("login") != 0;
 }
 

@@ -15,7 +15,7 @@
 #include "container/option_manager.h"
 #include "framework/message_box.h"
 #include "protocol/ksmp_command_handler.h"
-#include "tests/container/stand_in_service_win.h"
+#include "tests/support/stand_in_service.h"
 
 namespace signin_test {
 
@@ -80,6 +80,8 @@ public:
     HWND hwnd = nullptr;
 };
 
+// Points "LOGIN_SVR" of the user's SERVER_INFO store (KELVARA_USERDATA) at the service.
+void PointLoginServer(const StandInService& service);
 // Starts a service after setting the demo user up and points LOGIN_SVR at it.
 bool StartPointed(StandInService& service, const std::vector<std::string>& extra = {});
 

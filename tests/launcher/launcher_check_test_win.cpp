@@ -17,7 +17,7 @@ TEST_F(Check, CurrentClientStartsTheContainerWithTheLauncherCommandLine)
     SetInstalledVersion("1.0.1");
     LauncherInstall install;
     install.AddContainer();
-    EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
+    EXPECT_EQ(RunToEnd(install, service.Port("login")), LauncherProcess::kStartLine);
     EXPECT_EQ(InstalledVersion(), "1.0.1");
 }
 
@@ -34,7 +34,7 @@ TEST_F(Check, DamagedInstallationIsRemovedOnlyFromTheLauncherFolder)
         SetUninstallLog((logFolder + "\\setup.log").c_str());
         SetInstalledVersion("1.0.1");
 
-        LauncherProcess launcher(install, service.LoginPort());
+        LauncherProcess launcher(install, service.Port("login"));
         // Nothing is published: the service has nothing to offer ("100"), and there is no client to start.
         EXPECT_EQ(launcher.WaitStatus(launcher::kTextNoInstallFile), launcher::kTextNoInstallFile);
         EXPECT_TRUE(launcher.ButtonEnabled());
@@ -57,7 +57,7 @@ TEST_F(Check, FullClientDownload)
         SCOPED_TRACE("setup program, empty version value");
         SetInstalledVersion("");
         LauncherInstall install;
-        EXPECT_EQ(RunToEnd(install, service.LoginPort()), "");  // the setup program runs without arguments
+        EXPECT_EQ(RunToEnd(install, service.Port("login")), "");  // the setup program runs without arguments
         EXPECT_TRUE(FileText(install.Download() + "\\Setup.EXE") == setupBytes);
     }
     {
@@ -66,7 +66,7 @@ TEST_F(Check, FullClientDownload)
         SetInstalledVersion(nullptr);
         LauncherInstall install;
         install.AddContainer();
-        EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
+        EXPECT_EQ(RunToEnd(install, service.Port("login")), LauncherProcess::kStartLine);
         EXPECT_TRUE(FileText(install.Download() + "\\Kelvara.exe") == BinaryBytes(300000, 7));
         EXPECT_EQ(InstalledVersion(), "<none>");
     }
@@ -81,7 +81,7 @@ TEST_F(Check, ServerDownThenOneLauncherAtATime)
     EXPECT_EQ(first.WaitStatus(launcher::kTextHostNotListening), launcher::kTextHostNotListening);
     EXPECT_TRUE(first.ButtonEnabled());
 
-    LauncherProcess second(install, service.LoginPort());
+    LauncherProcess second(install, service.Port("login"));
     const HWND box = second.WaitMessageBox();
     ASSERT_TRUE(box);
     char caption[64] = {};
@@ -107,7 +107,7 @@ TEST_F(Check, RunningContainerIsBroughtForwardOrNamed)
     // A record naming no window: the two-period message.
     CUtilityLib::WriteRegistry(HKEY_CURRENT_USER, appHandles, nullptr, "0");
     {
-        LauncherProcess launcher(install, service.LoginPort());
+        LauncherProcess launcher(install, service.Port("login"));
         const HWND box = launcher.WaitMessageBox();
         ASSERT_TRUE(box);
         PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -118,7 +118,7 @@ TEST_F(Check, RunningContainerIsBroughtForwardOrNamed)
     CUtilityLib::WriteRegistry(HKEY_CURRENT_USER, appHandles, nullptr,
                                std::to_string(reinterpret_cast<INT_PTR>(window)).c_str());
     {
-        LauncherProcess launcher(install, service.LoginPort());
+        LauncherProcess launcher(install, service.Port("login"));
         EXPECT_EQ(launcher.WaitExit(), 0u);
         EXPECT_FALSE(launcher.WaitMessageBox(0));
     }

@@ -36,7 +36,7 @@ TEST_F(Patch, InstallsEveryFileRecordsTheVersionAndStartsTheContainer)
     LauncherInstall install;
     install.AddContainer();
     WriteFileText(install.Folder() + "\\KelvaraComp.dll", "old");
-    EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
+    EXPECT_EQ(RunToEnd(install, service.Port("login")), LauncherProcess::kStartLine);
     EXPECT_TRUE(FileText(install.Folder() + "\\KelvaraComp.dll") == BinaryBytes(70000, 1));
     // The list's spaces go, so the folder is made without its space.
     EXPECT_EQ(FileText(install.Folder() + "\\NewSkin\\Deep\\skin.ini"), "a\r\nb\x1a");
@@ -83,7 +83,7 @@ TEST_F(Patch, ErrorCodes)
         LauncherInstall install;
         install.AddContainer();
         if (c.localDirectory) CUtilityLib::CreateMultiFolder((install.Download() + "\\" + c.localDirectory).c_str(), 1);
-        LauncherProcess launcher(install, service.LoginPort());
+        LauncherProcess launcher(install, service.Port("login"));
         EXPECT_EQ(launcher.WaitStatus(PatchFailed(c.code)), PatchFailed(c.code));
         EXPECT_TRUE(launcher.ButtonEnabled());
         EXPECT_EQ(FileText(install.Folder() + "\\a.dll"), c.firstInstalled ? "A" : "<missing>");
@@ -106,7 +106,7 @@ TEST_F(Patch, ServerDownIs300)
         const std::string text = fw::Format(version ? launcher::kTextPatchFailed : launcher::kTextDownloadFailed, 300);
         LauncherInstall install;
         install.AddContainer();
-        LauncherProcess launcher(install, service.LoginPort());
+        LauncherProcess launcher(install, service.Port("login"));
         EXPECT_EQ(launcher.WaitStatus(text), text);
         EXPECT_TRUE(launcher.ButtonEnabled());
     }
@@ -123,7 +123,7 @@ TEST_F(Patch, ServerStoppedInTheMiddleOfATransfer)
     install.AddContainer();
     WriteFileText(install.Folder() + "\\big.dll", "good old file");
     {
-        LauncherProcess launcher(install, service.LoginPort());
+        LauncherProcess launcher(install, service.Port("login"));
         const std::string second = fw::Format(launcher::kTextPatching, 2, 2);
         ASSERT_EQ(launcher.WaitStatus(second), second);
         // Some of the big file has arrived (the launcher holds it open, so only its size is read).
@@ -140,7 +140,7 @@ TEST_F(Patch, ServerStoppedInTheMiddleOfATransfer)
         EXPECT_EQ(launcher.WaitExit(), 0u);
     }
     ASSERT_TRUE(service.StartFtp());
-    EXPECT_EQ(RunToEnd(install, service.LoginPort()), LauncherProcess::kStartLine);
+    EXPECT_EQ(RunToEnd(install, service.Port("login")), LauncherProcess::kStartLine);
     EXPECT_TRUE(FileText(install.Folder() + "\\big.dll") == big);
     EXPECT_EQ(InstalledVersion(), "1.0.2");
 }

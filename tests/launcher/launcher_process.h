@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/handle.h"
-#include "native_command.h"
+#include "tests/support/native_command.h"
 
 // A folder holding the launcher under test as Kelvara.exe and, when asked, a container that
 // records the command line it was started with.

@@ -103,7 +103,7 @@ TEST_F(Progress, TwentyMegabytesGrowTheBarSteadily)
     LauncherInstall install;
     install.AddContainer();
 
-    LauncherProcess launcher(install, service.LoginPort());
+    LauncherProcess launcher(install, service.Port("login"));
     const HWND patcher = launcher.WaitPatcher();
     ASSERT_TRUE(patcher);
     const std::string folder = ScreenshotFolder();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "launcher_process.h"
-#include "stand_in_service.h"
+#include "tests/support/stand_in_service.h"
 
 class LauncherServiceTest : public ::testing::Test {
 protected:

@@ -39,7 +39,7 @@ void LauncherServiceTest::SetUp()
     SetInstalledVersion(nullptr);
     SetUninstallLog(nullptr);
     ASSERT_TRUE(service.StartFtp());
-    ASSERT_TRUE(service.StartServers());
+    ASSERT_TRUE(service.Start());
 }
 
 void LauncherServiceTest::TearDown()

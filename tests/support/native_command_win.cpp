@@ -1,5 +1,5 @@
 // Linux commands from a test under Wine.
-#include "native_command.h"
+#include "tests/support/native_command.h"
 
 #include <windows.h>
 
