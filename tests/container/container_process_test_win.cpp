@@ -6,6 +6,7 @@
 #include "container/after_dialog.h"
 #include "container/start_line.h"
 #include "container_process.h"
+#include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -119,8 +120,7 @@ TEST_F(Container, DamagedUserSettingsKeepTheTrayIconAndTheFile)
     PressOk(box);
     HWND window = process.WaitMainWindow();
     ASSERT_NE(window, nullptr);
-    Sleep(300);
-    EXPECT_EQ(process.WaitExit(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(process.WaitExit(300), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_EQ(Close(process, window), 0u);
     EXPECT_EQ(ReadText(UserStore("USER_SETTING_OPTION_INFO")), damaged);
 }
@@ -133,7 +133,6 @@ TEST_F(Container, AppliesTheUserOptionsToTheMainWindow)
         ContainerProcess process(install);
         HWND window = process.WaitMainWindow();
         ASSERT_NE(window, nullptr);
-        Sleep(200);
         EXPECT_TRUE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
         BYTE alpha = 0;
         DWORD flags = 0;
@@ -148,7 +147,6 @@ TEST_F(Container, AppliesTheUserOptionsToTheMainWindow)
     ContainerProcess process(install);
     HWND window = process.WaitMainWindow();
     ASSERT_NE(window, nullptr);
-    Sleep(200);
     EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED);
     char run[512] = {};
@@ -175,7 +173,6 @@ TEST_F(Container, EndOfSessionRunsTheShutdown)
     ContainerProcess process(install);
     HWND window = process.WaitMainWindow();
     ASSERT_NE(window, nullptr);
-    Sleep(200);
     SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
     EXPECT_EQ(process.WaitExit(), 0u);
     EXPECT_EQ(InstanceRecord(), "<none>");
@@ -205,8 +202,8 @@ TEST_F(Container, RestartPassesTheMessageToTheNewInstance)
     const std::string out = install.UserFolder() + "\\probe.txt";
     SetEnvironmentVariableA("KELVARA_PROBE_OUT", out.c_str());
     ASSERT_TRUE(StartRestartedInstance(probe, "다른 곳에서 로그인하여 로그아웃되었습니다."));
-    for (int i = 0; i < 500 && !FileExists(out); ++i) Sleep(20);
-    Sleep(100);
+    // The probe writes its line elsewhere and renames it: the file appears whole.
+    EXPECT_TRUE(wintest::PumpUntil([&] { return FileExists(out); }, std::chrono::seconds(10)));
     SetEnvironmentVariableA("KELVARA_PROBE_OUT", nullptr);
     const std::string line = ReadText(out);
     const StartLine read = ReadStartLine(line);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/ksmp_timer_wnd.h"
+#include "tests/support/message_pump_win.h"
 
 namespace {
 
@@ -45,15 +46,7 @@ protected:
     }
 
     // Runs the thread's message loop for a while, as a program's dialog would.
-    static void Pump(int milliseconds)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Clock::now() < end) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
+    static void Pump(int milliseconds) { wintest::PumpFor(std::chrono::milliseconds(milliseconds)); }
 
     class Caller : public CKSMPCommandHandler {
         int OnExecute(CKSMPParser*) override { return 0; }

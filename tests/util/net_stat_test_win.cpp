@@ -58,6 +58,20 @@ std::vector<std::string> ConnectionLines(const std::string& text)
     return lines;
 }
 
+// The listing's lines that report a failure. The connection table is the whole machine's: a row
+// of another program may end between the walk's step to it and the read of its columns, and is
+// then reported gone (status 2 at the first column). Any other failure is a fault.
+std::vector<std::string> FailedRows(const std::string& text)
+{
+    std::vector<std::string> failed;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("SNMP Error", 0) == 0 && line != "SNMP Error Status = 2 Index = 1") failed.push_back(line);
+    }
+    return failed;
+}
+
 class NetStatTest : public ::testing::Test {
 protected:
     Winsock winsock;
@@ -81,6 +95,7 @@ TEST_F(NetStatTest, ListenerTakesItsPortOutOfTheFreeOnes)
     const std::string line = "TCP     127.0.0.1:" + std::to_string(base + 3) + "      \t0.0.0.0:0      \t:Listen      \r";
     const std::vector<std::string> lines = ConnectionLines(stat.GetText());
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << stat.GetText();
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 
     // A second search reports its own ports only.
     listener.reset();
@@ -88,6 +103,7 @@ TEST_F(NetStatTest, ListenerTakesItsPortOutOfTheFreeOnes)
     EXPECT_EQ(stat.GetAvailablePorts().size(), 11u);
     EXPECT_EQ(stat.GetAvailablePorts().front(), base);
     EXPECT_EQ(stat.GetAvailablePorts().back(), base + 10);
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 }
 
 TEST_F(NetStatTest, EveryConnectionGivesOneLine)
@@ -119,16 +135,13 @@ TEST_F(NetStatTest, EveryConnectionGivesOneLine)
                                    std::to_string(base) + "      \t:Established \r";
     for (const std::string& expected : {serverSide, clientSide})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected << "\n" << stat.GetText();
-    // Other programs' connections may end between the walk's step and the read of their row;
-    // such a row is reported gone (status 2). Nothing else may fail.
-    const std::string text = stat.GetText();
-    for (std::size_t at = text.find("SNMP Error"); at != std::string::npos; at = text.find("SNMP Error", at + 1))
-        EXPECT_EQ(text.compare(at, 22, "SNMP Error Status = 2 "), 0) << text;
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 
     // A second call appends its lines to the listing; the ports in use are its own only (other
     // programs' connections may come and go in between).
     stat.OnNetStat();
     EXPECT_EQ(ConnectionLines(stat.GetText()).size(), lines.size() + stat.GetUsedPorts().size());
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 }
 
 TEST_F(NetStatTest, AgentAnswersOnlyTheConnectionTable)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/handle.h"
+#include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -129,9 +130,8 @@ TEST(Files, ShellCopyAndMove)
     CUtilityLib::SHCopyFile((root + "\\src.bin").c_str(), (root + "\\progress.bin").c_str());
     EXPECT_TRUE(Exists(root + "\\progress.bin"));
     CUtilityLib::SHCopyFileThread((root + "\\src.bin").c_str(), (root + "\\thread.bin").c_str());
-    for (int i = 0; i < 100 && !Exists(root + "\\thread.bin"); ++i) Sleep(50);
-    EXPECT_TRUE(Exists(root + "\\thread.bin"));
-    Sleep(100);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return ReadFile(root + "\\thread.bin") == std::string("a\0b", 3); }))
+        << "the copy's thread copied the file whole";
     CUtilityLib::SHDeleteDirectoryAll(root);
 }
 
@@ -150,7 +150,6 @@ TEST(Files, PathsBeyondTheFixedBuffersAreRefused)
     EXPECT_EQ(CUtilityLib::SHDeleteDirectoryAll(tooLong), 0);
     EXPECT_EQ(CUtilityLib::GetFreeDiskSpaceInKB(tooLong.c_str()), -1);
     EXPECT_FALSE(Exists(root + "\\dst.bin"));
-    Sleep(200);
     EXPECT_EQ(CUtilityLib::SHDeleteDirectoryAll(root), 1);
 }
 
