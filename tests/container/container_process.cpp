@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string TestBinFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.rfind('\\'));
-}
-
 std::string Unique(const char* what)
 {
     static int counter = 0;
@@ -41,7 +33,15 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param)
 
 }  // namespace
 
-Installation::Installation() : m_folder(Unique("install")), m_user(Unique("user"))
+std::string TestBinFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.rfind('\\'));
+}
+
+Installation::Installation() : m_folder(Unique("install") + " folder"), m_user(Unique("user"))
 {
     const std::string bin = TestBinFolder();
     CUtilityLib::CreateMultiFolder((m_folder + "\\Config").c_str(), 1);

@@ -140,7 +140,7 @@ TEST_F(Container, AppliesTheUserOptionsToTheMainWindow)
         EXPECT_EQ(alpha, 70 * 255 / 100);
         char run[512] = {};
         ASSERT_EQ(CUtilityLib::ReadRegistry(HKEY_CURRENT_USER, kRunKey, "Kelvara", run, sizeof run), 1);
-        EXPECT_EQ(std::string(run), install.Folder() + "\\Kelvara.exe ksmp:////CMDLINE?CMD_R:1=2");
+        EXPECT_EQ(std::string(run), "\"" + install.Folder() + "\\Kelvara.exe\" ksmp:////CMDLINE?CMD_R:1=2");
         EXPECT_EQ(Close(process, window), 0u);
     }
     WriteText(UserStore("USER_SETTING_OPTION_INFO"), "[Setting]\nAlwaysOnTop=0\nAutoStart=0\nTransparentUsage=0\n");
@@ -152,6 +152,44 @@ TEST_F(Container, AppliesTheUserOptionsToTheMainWindow)
     char run[512] = {};
     EXPECT_EQ(CUtilityLib::ReadRegistry(HKEY_CURRENT_USER, kRunKey, "Kelvara", run, sizeof run), 0);
     EXPECT_EQ(Close(process, window), 0u);
+}
+
+TEST_F(Container, StartUpEntryStartsTheLauncherFromAFolderWithASpace)
+{
+    WriteText(UserStore("USER_SETTING_OPTION_INFO"), "[Setting]\nAutoStart=1\n");
+    std::string entry;
+    {
+        ContainerProcess process(install);
+        HWND window = process.WaitMainWindow();
+        ASSERT_NE(window, nullptr);
+        char run[512] = {};
+        ASSERT_EQ(CUtilityLib::ReadRegistry(HKEY_CURRENT_USER, kRunKey, "Kelvara", run, sizeof run), 1);
+        entry = run;
+        EXPECT_EQ(Close(process, window), 0u);
+    }
+    // Windows runs the entry as a command line. The launcher is a probe that records what it
+    // was given; a second probe is named like the folder up to its space, where an unquoted
+    // path would be taken to end.
+    const std::string probe = TestBinFolder() + "\\command_line_probe.exe";
+    const std::string folder = install.Folder();
+    const std::string hijacker = folder.substr(0, folder.find(' ', folder.rfind('\\'))) + ".exe";
+    ASSERT_TRUE(CopyFileA(probe.c_str(), (folder + "\\Kelvara.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(probe.c_str(), hijacker.c_str(), FALSE));
+    const std::string out = install.UserFolder() + "\\started.txt";
+    SetEnvironmentVariableA("KELVARA_PROBE_OUT", out.c_str());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    const BOOL ran = CreateProcessA(nullptr, entry.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+    SetEnvironmentVariableA("KELVARA_PROBE_OUT", nullptr);
+    if (ran) {
+        fw::UniqueHandle process(started.hProcess), thread(started.hThread);
+        EXPECT_EQ(WaitForSingleObject(process.get(), 15000), WAIT_OBJECT_0);
+    }
+    DeleteFileA(hijacker.c_str());
+    ASSERT_TRUE(ran) << entry;
+    EXPECT_EQ(ReadText(out), "ksmp:////CMDLINE?CMD_R:1=2") << entry;
+    EXPECT_EQ(ReadStartLine(ReadText(out)).restart, 2);
 }
 
 TEST_F(Container, EnterAndEscapeDoNotCloseIt)
@@ -195,10 +233,7 @@ TEST_F(Container, LauncherUpdateReplacesTheLauncherAtExit)
 
 TEST_F(Container, RestartPassesTheMessageToTheNewInstance)
 {
-    char bin[MAX_PATH];
-    GetModuleFileNameA(nullptr, bin, MAX_PATH);
-    std::string probe(bin);
-    probe = probe.substr(0, probe.rfind('\\')) + "\\command_line_probe.exe";
+    const std::string probe = TestBinFolder() + "\\command_line_probe.exe";
     const std::string out = install.UserFolder() + "\\probe.txt";
     SetEnvironmentVariableA("KELVARA_PROBE_OUT", out.c_str());
     ASSERT_TRUE(StartRestartedInstance(probe, "다른 곳에서 로그인하여 로그아웃되었습니다."));
