@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace zoutil {
@@ -24,14 +25,22 @@ struct Row {
     MIB_TCPROW row;
 };
 
-std::vector<Row> ReadTable()
+// The IP helper's table, sorted by index; nothing when it cannot be read. Connections open
+// between asking the table's size and reading it: the read then wants a larger buffer, and is
+// tried again with the size it reports rather than taken for an empty table.
+std::optional<std::vector<Row>> ReadTable()
 {
+    constexpr int kAttempts = 8;
+    std::vector<BYTE> buffer(sizeof(MIB_TCPTABLE));
+    DWORD result = ERROR_INSUFFICIENT_BUFFER;
+    for (int attempt = 0; attempt < kAttempts && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
+        ULONG size = static_cast<ULONG>(buffer.size());
+        result = GetTcpTable(reinterpret_cast<MIB_TCPTABLE*>(buffer.data()), &size, TRUE);
+        if (result == ERROR_INSUFFICIENT_BUFFER) buffer.resize(std::max<std::size_t>(size, buffer.size() + sizeof(MIB_TCPROW)));
+    }
+    if (result != NO_ERROR) return std::nullopt;
+    const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buffer.data());
     std::vector<Row> rows;
-    ULONG size = 0;
-    if (GetTcpTable(nullptr, &size, TRUE) != ERROR_INSUFFICIENT_BUFFER || size == 0) return rows;
-    std::vector<BYTE> buffer(size);
-    auto* table = reinterpret_cast<MIB_TCPTABLE*>(buffer.data());
-    if (GetTcpTable(table, &size, TRUE) != NO_ERROR) return rows;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW& entry = table->table[i];
         const auto* local = reinterpret_cast<const BYTE*>(&entry.dwLocalAddr);
@@ -131,9 +140,13 @@ BOOL SNMP_FUNC_TYPE TcpTableAgentQuery(BYTE requestType, SnmpVarBindList* list, 
         return TRUE;
     }
     try {
-        const std::vector<Row> rows = ReadTable();
+        const std::optional<std::vector<Row>> rows = ReadTable();
+        if (!rows) {
+            *errorStatus = SNMP_ERRORSTATUS_GENERR;
+            return TRUE;
+        }
         for (UINT i = 0; i < list->len; ++i) {
-            if (!Answer(requestType, list->list[i], rows)) {
+            if (!Answer(requestType, list->list[i], *rows)) {
                 *errorStatus = SNMP_ERRORSTATUS_NOSUCHNAME;
                 *errorIndex = static_cast<AsnInteger32>(i + 1);
                 return TRUE;

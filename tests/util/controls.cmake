@@ -24,7 +24,7 @@ endif()
 
 if(WIN32)
   # The connection table is the whole machine's: no other test opens or ends connections meanwhile.
-  kelvara_add_test(util_net_stat_test SOURCES net_stat_test_win.cpp LIBS zoutil_netstat
+  kelvara_add_test(util_net_stat_test SOURCES net_stat_test_win.cpp LIBS zoutil_netstat kelvara_test_win
                    PROPERTIES RUN_SERIAL TRUE)
   target_compile_definitions(util_net_stat_test PRIVATE ZOUTIL_STATIC)
 endif()

@@ -4,6 +4,7 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <iphlpapi.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "framework/handle.h"
+#include "tests/support/import_hook_win.h"
 #include "util/tcp_table_agent.h"
 
 namespace {
@@ -70,6 +72,21 @@ std::vector<std::string> FailedRows(const std::string& text)
         if (line.rfind("SNMP Error", 0) == 0 && line != "SNMP Error Status = 2 Index = 1") failed.push_back(line);
     }
     return failed;
+}
+
+// The IP helper's table as the system gives it, but the next reads find it grown by a row, as
+// when connections open between asking the table's size and reading it.
+ULONG(WINAPI* g_systemTcpTable)(PMIB_TCPTABLE, PULONG, BOOL) = nullptr;
+int g_growths = 0;
+
+ULONG WINAPI GrowingTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
+{
+    if (table && g_growths > 0) {
+        --g_growths;
+        *size += sizeof(MIB_TCPROW);
+        return ERROR_INSUFFICIENT_BUFFER;
+    }
+    return g_systemTcpTable(table, size, order);
 }
 
 class NetStatTest : public ::testing::Test {
@@ -182,6 +199,30 @@ TEST_F(NetStatTest, AgentAnswersOnlyTheConnectionTable)
             EXPECT_EQ(binding.name.ids[9], c.column);
             EXPECT_EQ(binding.value.asnType, c.valueType);
         }
+        CNetStat::Free_Var(binding);
+    }
+}
+
+TEST_F(NetStatTest, AgentReadsATableThatGrowsWhileItIsRead)
+{
+    fw::UniqueSocket listener = Listen(FreeRun(5600));
+    ASSERT_TRUE(listener);
+    wintest::ImportHook hook(GetModuleHandleA(nullptr), "iphlpapi.dll", "GetTcpTable",
+                             reinterpret_cast<void*>(&GrowingTcpTable));
+    ASSERT_TRUE(hook);
+    g_systemTcpTable = reinterpret_cast<decltype(g_systemTcpTable)>(hook.Original());
+    for (int growths : {1, 3}) {
+        SCOPED_TRACE(growths);
+        g_growths = growths;
+        SnmpVarBind binding{};
+        std::vector<UINT> table = {1, 3, 6, 1, 2, 1, 6, 13};
+        CNetStat::Make_Oid(binding.name, static_cast<UINT>(table.size()), table.data());
+        SnmpVarBindList list{&binding, 1};
+        AsnInteger32 status = -1, index = -1;
+        ASSERT_TRUE(zoutil::TcpTableAgentQuery(SNMP_PDU_GETNEXT, &list, &status, &index));
+        EXPECT_EQ(status, 0) << "the listener's row at least is there";
+        EXPECT_EQ(binding.name.idLength, 20u);
+        EXPECT_EQ(g_growths, 0);
         CNetStat::Free_Var(binding);
     }
 }
