@@ -7,6 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+./tools/deps.sh
 source tools/wine-env.sh
 trap wine_env_down EXIT
 wine_env_up
