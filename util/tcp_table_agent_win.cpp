@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -25,18 +27,22 @@ struct Row {
     MIB_TCPROW row;
 };
 
-// The IP helper's table, sorted by index; nothing when it cannot be read. Connections open
-// between asking the table's size and reading it: the read then wants a larger buffer, and is
-// tried again with the size it reports rather than taken for an empty table.
+// The IP helper's table, sorted by index; nothing when it cannot be read. Connections open and
+// end all the time, and a read races with them: the table grows between asking its size and
+// reading it (the read wants a larger buffer), or keeps growing while the system gathers it
+// (Wine's gives up after five tries with "out of memory"). Such a read is tried again, with room
+// beyond the size it reported, rather than taken for an empty table.
 std::optional<std::vector<Row>> ReadTable()
 {
-    constexpr int kAttempts = 8;
+    constexpr int kAttempts = 10;
     std::vector<BYTE> buffer(sizeof(MIB_TCPTABLE));
     DWORD result = ERROR_INSUFFICIENT_BUFFER;
-    for (int attempt = 0; attempt < kAttempts && result == ERROR_INSUFFICIENT_BUFFER; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && result != NO_ERROR; ++attempt) {
         ULONG size = static_cast<ULONG>(buffer.size());
         result = GetTcpTable(reinterpret_cast<MIB_TCPTABLE*>(buffer.data()), &size, TRUE);
-        if (result == ERROR_INSUFFICIENT_BUFFER) buffer.resize(std::max<std::size_t>(size, buffer.size() + sizeof(MIB_TCPROW)));
+        // Room for the rows that open before the next read, not only for those reported.
+        if (result == ERROR_INSUFFICIENT_BUFFER)
+            buffer.resize(std::max<std::size_t>(size, buffer.size()) + size / 4 + 16 * sizeof(MIB_TCPROW));
     }
     if (result != NO_ERROR) return std::nullopt;
     const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buffer.data());
@@ -114,17 +120,62 @@ bool SetValue(AsnAny& value, UINT column, const Row& row)
 }
 
 // One binding answered: the exact cell for GET, the next cell in table order for GET-NEXT.
+// Within a column the cells follow the rows' order, so each column is searched by halving.
 bool Answer(BYTE requestType, SnmpVarBind& binding, const std::vector<Row>& rows)
 {
+    const bool exact = requestType == SNMP_PDU_GET;
     for (UINT column = 1; column <= kColumns; ++column) {
-        for (const Row& row : rows) {
-            const RowOid oid = MakeRowOid(column, row);
-            const int order = Compare(binding.name, oid);
-            const bool match = requestType == SNMP_PDU_GET ? order == 0 : order < 0;
-            if (match) return SetName(binding.name, oid) && SetValue(binding.value, column, row);
-        }
+        // The first cell at the name (GET) or after it (GET-NEXT).
+        const auto found = std::partition_point(rows.begin(), rows.end(), [&](const Row& row) {
+            const int order = Compare(binding.name, MakeRowOid(column, row));
+            return exact ? order > 0 : order >= 0;
+        });
+        if (found == rows.end()) continue;
+        const RowOid oid = MakeRowOid(column, *found);
+        if (exact && Compare(binding.name, oid) != 0) continue;
+        return SetName(binding.name, oid) && SetValue(binding.value, column, *found);
     }
     return false;
+}
+
+// A walk answers from one reading of the table: its first step (a GET-NEXT from before the
+// table's first cell) reads the table, and its further steps and the reads of their rows answer
+// from that snapshot, for at most kSnapshotLifetimeMs. A walk asks two questions a row, and a
+// reading of the table costs tens of milliseconds (more under Wine on a busy machine): a walk
+// over some hundred connections would otherwise take minutes. Its rows also come from one moment.
+constexpr ULONGLONG kSnapshotLifetimeMs = 2000;
+
+struct Snapshot {
+    std::shared_ptr<const std::vector<Row>> rows;
+    ULONGLONG takenAt = 0;
+};
+
+std::mutex g_snapshotLock;
+Snapshot g_snapshot;
+
+bool StartsAWalk(BYTE requestType, const AsnObjectIdentifier& name)
+{
+    RowOid firstCell{};
+    std::copy(kEntry.begin(), kEntry.end(), firstCell.begin());
+    firstCell[kEntry.size()] = 1;
+    return requestType == SNMP_PDU_GETNEXT && Compare(name, firstCell) <= 0;
+}
+
+// The rows to answer from: the walk's snapshot, or a new reading of the table.
+std::shared_ptr<const std::vector<Row>> Rows(BYTE requestType, const SnmpVarBindList& list)
+{
+    const ULONGLONG now = GetTickCount64();
+    const bool newWalk = list.len > 0 && StartsAWalk(requestType, list.list[0].name);
+    {
+        std::lock_guard<std::mutex> lock(g_snapshotLock);
+        if (!newWalk && g_snapshot.rows && now - g_snapshot.takenAt < kSnapshotLifetimeMs) return g_snapshot.rows;
+    }
+    std::optional<std::vector<Row>> read = ReadTable();
+    if (!read) return nullptr;
+    auto rows = std::make_shared<const std::vector<Row>>(std::move(*read));
+    std::lock_guard<std::mutex> lock(g_snapshotLock);
+    g_snapshot = {rows, now};
+    return rows;
 }
 
 }  // namespace
@@ -140,7 +191,7 @@ BOOL SNMP_FUNC_TYPE TcpTableAgentQuery(BYTE requestType, SnmpVarBindList* list, 
         return TRUE;
     }
     try {
-        const std::optional<std::vector<Row>> rows = ReadTable();
+        const std::shared_ptr<const std::vector<Row>> rows = Rows(requestType, *list);
         if (!rows) {
             *errorStatus = SNMP_ERRORSTATUS_GENERR;
             return TRUE;

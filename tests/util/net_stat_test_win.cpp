@@ -74,19 +74,24 @@ std::vector<std::string> FailedRows(const std::string& text)
     return failed;
 }
 
-// The IP helper's table as the system gives it, but the next reads find it grown by a row, as
-// when connections open between asking the table's size and reading it.
+// The IP helper's table as the system gives it, but the next reads fail as they do while
+// connections open: the table has grown since its size was asked for (the size grows by a row),
+// or it kept growing while the system gathered it (Wine's "out of memory").
 ULONG(WINAPI* g_systemTcpTable)(PMIB_TCPTABLE, PULONG, BOOL) = nullptr;
-int g_growths = 0;
+std::vector<ULONG> g_failedReads;
+int g_tablesRead = 0;  // whole, by the system
 
-ULONG WINAPI GrowingTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
+ULONG WINAPI RacingTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
 {
-    if (table && g_growths > 0) {
-        --g_growths;
-        *size += sizeof(MIB_TCPROW);
-        return ERROR_INSUFFICIENT_BUFFER;
+    if (table && !g_failedReads.empty()) {
+        const ULONG failure = g_failedReads.front();
+        g_failedReads.erase(g_failedReads.begin());
+        if (failure == ERROR_INSUFFICIENT_BUFFER) *size += sizeof(MIB_TCPROW);
+        return failure;
     }
-    return g_systemTcpTable(table, size, order);
+    const ULONG result = g_systemTcpTable(table, size, order);
+    if (table && result == NO_ERROR) ++g_tablesRead;
+    return result;
 }
 
 class NetStatTest : public ::testing::Test {
@@ -203,28 +208,62 @@ TEST_F(NetStatTest, AgentAnswersOnlyTheConnectionTable)
     }
 }
 
-TEST_F(NetStatTest, AgentReadsATableThatGrowsWhileItIsRead)
+TEST_F(NetStatTest, AgentReadsATableThatChangesWhileItIsRead)
 {
     fw::UniqueSocket listener = Listen(FreeRun(5600));
     ASSERT_TRUE(listener);
     wintest::ImportHook hook(GetModuleHandleA(nullptr), "iphlpapi.dll", "GetTcpTable",
-                             reinterpret_cast<void*>(&GrowingTcpTable));
+                             reinterpret_cast<void*>(&RacingTcpTable));
     ASSERT_TRUE(hook);
     g_systemTcpTable = reinterpret_cast<decltype(g_systemTcpTable)>(hook.Original());
-    for (int growths : {1, 3}) {
-        SCOPED_TRACE(growths);
-        g_growths = growths;
+    // The status of a GET-NEXT from the start of the table, and the length of the name answered.
+    auto firstRow = [] {
         SnmpVarBind binding{};
-        std::vector<UINT> table = {1, 3, 6, 1, 2, 1, 6, 13};
+        const std::vector<UINT> table = {1, 3, 6, 1, 2, 1, 6, 13};
         CNetStat::Make_Oid(binding.name, static_cast<UINT>(table.size()), table.data());
         SnmpVarBindList list{&binding, 1};
         AsnInteger32 status = -1, index = -1;
-        ASSERT_TRUE(zoutil::TcpTableAgentQuery(SNMP_PDU_GETNEXT, &list, &status, &index));
-        EXPECT_EQ(status, 0) << "the listener's row at least is there";
-        EXPECT_EQ(binding.name.idLength, 20u);
-        EXPECT_EQ(g_growths, 0);
+        zoutil::TcpTableAgentQuery(SNMP_PDU_GETNEXT, &list, &status, &index);
+        const std::pair<AsnInteger32, UINT> answer{status, binding.name.idLength};
         CNetStat::Free_Var(binding);
+        return answer;
+    };
+    const struct {
+        std::vector<ULONG> failedReads;
+        std::pair<AsnInteger32, UINT> answer;  // the listener's row at least is there
+    } cases[] = {
+        {{ERROR_INSUFFICIENT_BUFFER}, {0, 20}},
+        {{ERROR_INSUFFICIENT_BUFFER, ERROR_INSUFFICIENT_BUFFER, ERROR_INSUFFICIENT_BUFFER}, {0, 20}},
+        {{ERROR_OUTOFMEMORY, ERROR_INSUFFICIENT_BUFFER, ERROR_OUTOFMEMORY}, {0, 20}},
+        // A table that cannot be read at all is an error of the agent, not an empty table.
+        {std::vector<ULONG>(20, ERROR_OUTOFMEMORY), {SNMP_ERRORSTATUS_GENERR, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.failedReads));
+        g_failedReads = c.failedReads;
+        EXPECT_EQ(firstRow(), c.answer);
     }
+    g_failedReads.clear();
+}
+
+TEST_F(NetStatTest, AWalkAnswersFromOneReadingOfTheTable)
+{
+    const int port = FreeRun(5800);
+    fw::UniqueSocket listener = Listen(port);
+    ASSERT_TRUE(listener);
+    wintest::ImportHook hook(GetModuleHandleA(nullptr), "iphlpapi.dll", "GetTcpTable",
+                             reinterpret_cast<void*>(&RacingTcpTable));
+    ASSERT_TRUE(hook);
+    g_systemTcpTable = reinterpret_cast<decltype(g_systemTcpTable)>(hook.Original());
+    CNetStat stat;
+    for (int walk = 1; walk <= 2; ++walk) {
+        g_tablesRead = 0;
+        stat.OnNetStat();
+        EXPECT_EQ(g_tablesRead, 1) << "walk " << walk;
+        const std::vector<int>& used = stat.GetUsedPorts();
+        EXPECT_NE(std::find(used.begin(), used.end(), port), used.end()) << "walk " << walk;
+    }
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 }
 
 }  // namespace
