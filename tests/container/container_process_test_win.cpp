@@ -237,10 +237,11 @@ TEST_F(Container, RestartPassesTheMessageToTheNewInstance)
     const std::string out = install.UserFolder() + "\\probe.txt";
     SetEnvironmentVariableA("KELVARA_PROBE_OUT", out.c_str());
     ASSERT_TRUE(StartRestartedInstance(probe, "다른 곳에서 로그인하여 로그아웃되었습니다."));
-    // The probe writes its line elsewhere and renames it: the file appears whole.
-    EXPECT_TRUE(wintest::PumpUntil([&] { return FileExists(out); }, std::chrono::seconds(10)));
+    // The probe writes its line elsewhere and renames it, so the file appears whole; it can be
+    // read once the rename has let go of it (a file held open for deletion cannot be opened).
+    std::string line;
+    EXPECT_TRUE(wintest::PumpUntil([&] { return !(line = ReadText(out)).empty(); }, std::chrono::seconds(10)));
     SetEnvironmentVariableA("KELVARA_PROBE_OUT", nullptr);
-    const std::string line = ReadText(out);
     const StartLine read = ReadStartLine(line);
     EXPECT_EQ(read.restart, 1) << line;
     EXPECT_EQ(read.message, "다른 곳에서 로그인하여 로그아웃되었습니다.");
