@@ -140,10 +140,12 @@ bool Answer(BYTE requestType, SnmpVarBind& binding, const std::vector<Row>& rows
 
 // A walk answers from one reading of the table: its first step (a GET-NEXT from before the
 // table's first cell) reads the table, and its further steps and the reads of their rows answer
-// from that snapshot, for at most kSnapshotLifetimeMs. A walk asks two questions a row, and a
-// reading of the table costs tens of milliseconds (more under Wine on a busy machine): a walk
-// over some hundred connections would otherwise take minutes. Its rows also come from one moment.
-constexpr ULONGLONG kSnapshotLifetimeMs = 2000;
+// from that snapshot. A walk asks two questions a row, and a reading of the table costs tens of
+// milliseconds (seconds under Wine on a busy machine): a walk over some thousand connections
+// would otherwise take minutes, and its rows now come from one moment. The next walk's first
+// step reads the table again, and so does any question once the snapshot is kSnapshotLifetimeMs
+// old (after a walk left unfinished, or for questions outside walks).
+constexpr ULONGLONG kSnapshotLifetimeMs = 30000;
 
 struct Snapshot {
     std::shared_ptr<const std::vector<Row>> rows;
@@ -174,7 +176,9 @@ std::shared_ptr<const std::vector<Row>> Rows(BYTE requestType, const SnmpVarBind
     if (!read) return nullptr;
     auto rows = std::make_shared<const std::vector<Row>>(std::move(*read));
     std::lock_guard<std::mutex> lock(g_snapshotLock);
-    g_snapshot = {rows, now};
+    // Its lifetime counts from when the reading is done: on a busy machine the reading itself
+    // can take seconds.
+    g_snapshot = {rows, GetTickCount64()};
     return rows;
 }
 
