@@ -53,7 +53,10 @@ bool CContainerDlg::ApplyUserOptions()
     if (get.GetInt("AutoStart") == 1) {
         std::string module;
         theGlobal.GetDirectory("MODULE", module);
-        const std::string command = module + "\\Kelvara.exe ksmp:////CMDLINE?CMD_R:1=2";
+        // Quoted: in a folder with a space in its name, Windows would otherwise try the path up
+        // to the space first (a "C:\\Program.exe" would start instead) and the launcher would
+        // get the rest of the path as its command line.
+        const std::string command = "\"" + module + "\\Kelvara.exe\" ksmp:////CMDLINE?CMD_R:1=2";
         CUtilityLib::WriteRegistry(HKEY_CURRENT_USER, kRunKey, "Kelvara", command.c_str());
     } else {
         CUtilityLib::DeleteRegistryValue(HKEY_CURRENT_USER, kRunKey, "Kelvara");

@@ -8,3 +8,10 @@ else()
   target_include_directories(Zoksmp PRIVATE ${CMAKE_CURRENT_LIST_DIR}/odbc/posix)
   target_link_libraries(Zoksmp PRIVATE odbc)
 endif()
+
+# Programs and tests that connect natively link odbc_driver_leaks: under AddressSanitizer it
+# adds the drivers' own leaks to the suppressions, otherwise nothing.
+add_library(odbc_driver_leaks INTERFACE)
+if(KELVARA_SANITIZE MATCHES "address")
+  target_sources(odbc_driver_leaks INTERFACE ${CMAKE_CURRENT_LIST_DIR}/odbc/posix/odbc_driver_leaks.cpp)
+endif()

@@ -15,9 +15,7 @@ step() { printf '\n== %s (%ds)\n' "$1" $(( $(date +%s) - started )); }
 # the postgres user can enter wherever the clone lives; stopped and removed at the end.
 pg_dir=$(mktemp -d "${TMPDIR:-/tmp}/kelvara-pg.XXXXXX")
 chmod 755 "$pg_dir"
-wine_started=
 finish() {
-  [[ -n "$wine_started" ]] && wine_env_down
   tools/pg-cluster.sh stop "$pg_dir" >/dev/null 2>&1 || true
   rm -rf "$pg_dir"
 }
@@ -46,11 +44,6 @@ cmake --build --preset bench
 for b in build/bench/bin/*_bench; do "$b" --quick >/dev/null; done
 
 step "Windows build, tests under Wine"
-source tools/wine-env.sh
-wine_started=1
-wine_env_up
-cmake --preset win >/dev/null
-cmake --build --preset win
-ctest --preset win
+./tools/test-win.sh
 
 step "all tests passed"

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace zoutil {
@@ -24,14 +27,26 @@ struct Row {
     MIB_TCPROW row;
 };
 
-std::vector<Row> ReadTable()
+// The IP helper's table, sorted by index; nothing when it cannot be read. Connections open and
+// end all the time, and a read races with them: the table grows between asking its size and
+// reading it (the read wants a larger buffer), or keeps growing while the system gathers it
+// (Wine's gives up after five tries with "out of memory"). Such a read is tried again, with room
+// beyond the size it reported, rather than taken for an empty table.
+std::optional<std::vector<Row>> ReadTable()
 {
+    constexpr int kAttempts = 10;
+    std::vector<BYTE> buffer(sizeof(MIB_TCPTABLE));
+    DWORD result = ERROR_INSUFFICIENT_BUFFER;
+    for (int attempt = 0; attempt < kAttempts && result != NO_ERROR; ++attempt) {
+        ULONG size = static_cast<ULONG>(buffer.size());
+        result = GetTcpTable(reinterpret_cast<MIB_TCPTABLE*>(buffer.data()), &size, TRUE);
+        // Room for the rows that open before the next read, not only for those reported.
+        if (result == ERROR_INSUFFICIENT_BUFFER)
+            buffer.resize(std::max<std::size_t>(size, buffer.size()) + size / 4 + 16 * sizeof(MIB_TCPROW));
+    }
+    if (result != NO_ERROR) return std::nullopt;
+    const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buffer.data());
     std::vector<Row> rows;
-    ULONG size = 0;
-    if (GetTcpTable(nullptr, &size, TRUE) != ERROR_INSUFFICIENT_BUFFER || size == 0) return rows;
-    std::vector<BYTE> buffer(size);
-    auto* table = reinterpret_cast<MIB_TCPTABLE*>(buffer.data());
-    if (GetTcpTable(table, &size, TRUE) != NO_ERROR) return rows;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW& entry = table->table[i];
         const auto* local = reinterpret_cast<const BYTE*>(&entry.dwLocalAddr);
@@ -105,17 +120,66 @@ bool SetValue(AsnAny& value, UINT column, const Row& row)
 }
 
 // One binding answered: the exact cell for GET, the next cell in table order for GET-NEXT.
+// Within a column the cells follow the rows' order, so each column is searched by halving.
 bool Answer(BYTE requestType, SnmpVarBind& binding, const std::vector<Row>& rows)
 {
+    const bool exact = requestType == SNMP_PDU_GET;
     for (UINT column = 1; column <= kColumns; ++column) {
-        for (const Row& row : rows) {
-            const RowOid oid = MakeRowOid(column, row);
-            const int order = Compare(binding.name, oid);
-            const bool match = requestType == SNMP_PDU_GET ? order == 0 : order < 0;
-            if (match) return SetName(binding.name, oid) && SetValue(binding.value, column, row);
-        }
+        // The first cell at the name (GET) or after it (GET-NEXT).
+        const auto found = std::partition_point(rows.begin(), rows.end(), [&](const Row& row) {
+            const int order = Compare(binding.name, MakeRowOid(column, row));
+            return exact ? order > 0 : order >= 0;
+        });
+        if (found == rows.end()) continue;
+        const RowOid oid = MakeRowOid(column, *found);
+        if (exact && Compare(binding.name, oid) != 0) continue;
+        return SetName(binding.name, oid) && SetValue(binding.value, column, *found);
     }
     return false;
+}
+
+// A walk answers from one reading of the table: its first step (a GET-NEXT from before the
+// table's first cell) reads the table, and its further steps and the reads of their rows answer
+// from that snapshot. A walk asks two questions a row, and a reading of the table costs tens of
+// milliseconds (seconds under Wine on a busy machine): a walk over some thousand connections
+// would otherwise take minutes, and its rows now come from one moment. The next walk's first
+// step reads the table again, and so does any question once the snapshot is kSnapshotLifetimeMs
+// old (after a walk left unfinished, or for questions outside walks).
+constexpr ULONGLONG kSnapshotLifetimeMs = 30000;
+
+struct Snapshot {
+    std::shared_ptr<const std::vector<Row>> rows;
+    ULONGLONG takenAt = 0;
+};
+
+std::mutex g_snapshotLock;
+Snapshot g_snapshot;
+
+bool StartsAWalk(BYTE requestType, const AsnObjectIdentifier& name)
+{
+    RowOid firstCell{};
+    std::copy(kEntry.begin(), kEntry.end(), firstCell.begin());
+    firstCell[kEntry.size()] = 1;
+    return requestType == SNMP_PDU_GETNEXT && Compare(name, firstCell) <= 0;
+}
+
+// The rows to answer from: the walk's snapshot, or a new reading of the table.
+std::shared_ptr<const std::vector<Row>> Rows(BYTE requestType, const SnmpVarBindList& list)
+{
+    const ULONGLONG now = GetTickCount64();
+    const bool newWalk = list.len > 0 && StartsAWalk(requestType, list.list[0].name);
+    {
+        std::lock_guard<std::mutex> lock(g_snapshotLock);
+        if (!newWalk && g_snapshot.rows && now - g_snapshot.takenAt < kSnapshotLifetimeMs) return g_snapshot.rows;
+    }
+    std::optional<std::vector<Row>> read = ReadTable();
+    if (!read) return nullptr;
+    auto rows = std::make_shared<const std::vector<Row>>(std::move(*read));
+    std::lock_guard<std::mutex> lock(g_snapshotLock);
+    // Its lifetime counts from when the reading is done: on a busy machine the reading itself
+    // can take seconds.
+    g_snapshot = {rows, GetTickCount64()};
+    return rows;
 }
 
 }  // namespace
@@ -131,9 +195,13 @@ BOOL SNMP_FUNC_TYPE TcpTableAgentQuery(BYTE requestType, SnmpVarBindList* list, 
         return TRUE;
     }
     try {
-        const std::vector<Row> rows = ReadTable();
+        const std::shared_ptr<const std::vector<Row>> rows = Rows(requestType, *list);
+        if (!rows) {
+            *errorStatus = SNMP_ERRORSTATUS_GENERR;
+            return TRUE;
+        }
         for (UINT i = 0; i < list->len; ++i) {
-            if (!Answer(requestType, list->list[i], rows)) {
+            if (!Answer(requestType, list->list[i], *rows)) {
                 *errorStatus = SNMP_ERRORSTATUS_NOSUCHNAME;
                 *errorIndex = static_cast<AsnInteger32>(i + 1);
                 return TRUE;

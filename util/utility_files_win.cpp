@@ -41,6 +41,10 @@ int ShellOperation(UINT func, const char* source, const char* destination, FILEO
 }
 
 constexpr FILEOP_FLAGS kQuietFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+// The copy with its progress window (0x0710); the download's copy and move ask for the same
+// window and for silence, which keeps it hidden (0x0714).
+constexpr FILEOP_FLAGS kProgressFlags = kQuietFlags | FOF_SIMPLEPROGRESS;
+constexpr FILEOP_FLAGS kSilentFlags = kProgressFlags | FOF_SILENT;
 
 bool FitsPath(const std::string& path) { return !path.empty() && path.size() <= zoutil::kMaxPathBytes; }
 
@@ -54,7 +58,7 @@ void CUtilityLib::CreateMultiFolder(const char* path, int includeLast)
 
 void CUtilityLib::SHCopyFile(const char* source, const char* destination)
 {
-    ShellOperation(FO_COPY, source, destination, kQuietFlags | FOF_SIMPLEPROGRESS, "이동중...");
+    ShellOperation(FO_COPY, source, destination, kProgressFlags, "이동중...");
 }
 
 DWORD WINAPI CUtilityLib::_SHCopyFile(LPVOID block)
@@ -78,13 +82,13 @@ void CUtilityLib::SHCopyFileThread(const char* source, const char* destination)
 
 int CUtilityLib::HCopyFile(const char* source, const char* destination)
 {
-    return ShellOperation(FO_COPY, source, destination, kQuietFlags | FOF_SILENT,
+    return ShellOperation(FO_COPY, source, destination, kSilentFlags,
                           "수신이 완료된 파일을 이동하고 있는 중");
 }
 
 int CUtilityLib::HMoveFile(const char* source, const char* destination)
 {
-    return ShellOperation(FO_MOVE, source, destination, kQuietFlags | FOF_SILENT,
+    return ShellOperation(FO_MOVE, source, destination, kSilentFlags,
                           "수신이 완료된 파일을 이동하고 있는 중");
 }
 

@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 
 #include <cstring>
+#include <vector>
 
 #include "util/utility_text.h"
 
@@ -46,17 +47,12 @@ int CUtilityLib::GetLocalRealIP(std::string& out)
     hints.ai_family = AF_INET;
     addrinfo* result = nullptr;
     if (getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return 0;
-    int found = 0;
-    int examined = 0;
-    for (addrinfo* a = result; a && examined < 5; a = a->ai_next, ++examined) {
-        out = Dotted(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr);
-        if (out.rfind("127", 0) != 0 && out.rfind("192", 0) != 0) {
-            found = 1;
-            break;
-        }
-    }
+    std::vector<std::string> addresses;
+    for (addrinfo* a = result; a; a = a->ai_next) addresses.push_back(Dotted(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr));
     freeaddrinfo(result);
-    return found;
+    const zoutil::RealAddress picked = zoutil::PickRealAddress(addresses);
+    out = picked.address;
+    return picked.found ? 1 : 0;
 }
 
 int CUtilityLib::GetLocalIP(SOCKET socket, std::string& out)

@@ -140,4 +140,18 @@ bool IsDottedAddress(std::string_view host)
     return std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
+RealAddress PickRealAddress(const std::vector<std::string>& addresses)
+{
+    constexpr std::size_t kLookedAt = 5;
+    RealAddress picked;
+    for (std::size_t i = 0; i < addresses.size() && i < kLookedAt; ++i) {
+        picked.address = addresses[i];
+        if (picked.address.rfind("127", 0) != 0 && picked.address.rfind("192", 0) != 0) {
+            picked.found = true;
+            break;
+        }
+    }
+    return picked;
+}
+
 }  // namespace zoutil

@@ -46,4 +46,13 @@ ZOUTIL_API std::vector<std::string> FolderSteps(std::string_view path, bool incl
 // Whether the text names an address in dotted form already (digits and dots only).
 ZOUTIL_API bool IsDottedAddress(std::string_view host);
 
+// The computer's own address as GetLocalRealIP reports it, from the host name's addresses in
+// the resolver's order: the first of at most five whose text starts neither with "127" nor with
+// "192" (found); when none of those does, the last one looked at (not found; empty for none).
+struct RealAddress {
+    std::string address;
+    bool found = false;
+};
+ZOUTIL_API RealAddress PickRealAddress(const std::vector<std::string>& addresses);
+
 }  // namespace zoutil

@@ -18,11 +18,9 @@ else()
   target_link_libraries(ZoUtil PUBLIC fw_win ws2_32 PRIVATE shell32 advapi32 imm32)
   set_target_properties(ZoUtil PROPERTIES PREFIX "")
   kelvara_deliverable(ZoUtil)
-  # The other parts, once their static libraries exist, are exported through this DLL.
+  # The other parts' static libraries are exported through this DLL.
   foreach(part ${ZOUTIL_INI_LIBS} ${ZOUTIL_CONTROL_LIBS})
-    if(TARGET ${part})
-      target_link_libraries(ZoUtil PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>)
-    endif()
+    target_link_libraries(ZoUtil PRIVATE $<LINK_LIBRARY:WHOLE_ARCHIVE,${part}>)
   endforeach()
 
   # The launcher's own copy, with nothing exported or imported.

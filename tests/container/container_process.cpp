@@ -1,19 +1,14 @@
 // Starting and watching container processes for the tests.
 #include "container_process.h"
 
+#include <chrono>
 #include <fstream>
 
+#include "tests/support/message_pump_win.h"
+#include "tests/support/window_search_win.h"
 #include "util/utility_lib.h"
 
 namespace {
-
-std::string TestBinFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.rfind('\\'));
-}
 
 std::string Unique(const char* what)
 {
@@ -22,25 +17,6 @@ std::string Unique(const char* what)
     GetTempPathA(MAX_PATH, base);
     return std::string(base) + "kelvara_" + what + "_" + std::to_string(GetCurrentProcessId()) + "_" +
            std::to_string(++counter);
-}
-
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindBox(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<Search*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == search->process && strcmp(name, "#32770") == 0 && IsWindowVisible(window)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL CALLBACK CollectStatic(HWND child, LPARAM param)
@@ -57,7 +33,15 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param)
 
 }  // namespace
 
-Installation::Installation() : m_folder(Unique("install")), m_user(Unique("user"))
+std::string TestBinFolder()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path);
+    return folder.substr(0, folder.rfind('\\'));
+}
+
+Installation::Installation() : m_folder(Unique("install") + " folder"), m_user(Unique("user"))
 {
     const std::string bin = TestBinFolder();
     CUtilityLib::CreateMultiFolder((m_folder + "\\Config").c_str(), 1);
@@ -112,27 +96,25 @@ DWORD ContainerProcess::WaitExit(DWORD milliseconds)
 
 HWND ContainerProcess::WaitMainWindow(DWORD milliseconds)
 {
-    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
-        const std::string record = InstanceRecord();
-        HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(record.c_str())));
-        DWORD owner = 0;
-        if (window && IsWindow(window) && GetWindowThreadProcessId(window, &owner) && owner == m_id) return window;
-        if (WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return nullptr;
-        Sleep(20);
-    }
-    return nullptr;
+    // The record names the dialog as its initialisation starts; its modal loop shows it only
+    // once the initialisation is over and the first messages have run.
+    HWND window = nullptr;
+    wintest::PumpUntil(
+        [&] {
+            HWND named = reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(InstanceRecord().c_str())));
+            DWORD owner = 0;
+            if (named && IsWindow(named) && GetWindowThreadProcessId(named, &owner) && owner == m_id &&
+                IsWindowVisible(named))
+                window = named;
+            return window != nullptr || WaitForSingleObject(m_process.get(), 0) != WAIT_TIMEOUT;
+        },
+        std::chrono::milliseconds(milliseconds));
+    return window;
 }
 
 HWND ContainerProcess::WaitMessageBox(DWORD milliseconds)
 {
-    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
-        Search search{m_id, nullptr};
-        EnumWindows(&FindBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        if (WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return nullptr;
-        Sleep(20);
-    }
-    return nullptr;
+    return wintest::WaitForWindowOf(m_id, "#32770", nullptr, std::chrono::milliseconds(milliseconds), m_process.get());
 }
 
 std::string MessageBoxText(HWND box)

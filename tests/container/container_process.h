@@ -9,8 +9,11 @@
 
 #include "framework/handle.h"
 
-// A copy of the programs, libraries and installation stores in a temporary folder, with a
-// private folder for the user's stores.
+// The folder of the test programs (and of the programs they start).
+std::string TestBinFolder();
+
+// A copy of the programs, libraries and installation stores in a temporary folder whose name
+// has a space, as under "Program Files", with a private folder for the user's stores.
 class Installation {
 public:
     Installation();

@@ -6,6 +6,7 @@
 #include "container/after_dialog.h"
 #include "container/start_line.h"
 #include "container_process.h"
+#include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -144,8 +145,7 @@ TEST_F(Container, DamagedUserSettingsKeepTheTrayIconAndTheFile)
     PressOk(box);
     HWND window = process.WaitMainWindow();
     ASSERT_NE(window, nullptr);
-    Sleep(300);
-    EXPECT_EQ(process.WaitExit(0), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_EQ(process.WaitExit(300), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_EQ(Close(process, window), 0u);
     EXPECT_EQ(ReadText(UserStore("USER_SETTING_OPTION_INFO")), damaged);
 }
@@ -158,7 +158,6 @@ TEST_F(Container, AppliesTheUserOptionsToTheMainWindow)
         ContainerProcess process(install);
         HWND window = process.WaitMainWindow();
         ASSERT_NE(window, nullptr);
-        Sleep(200);
         EXPECT_TRUE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
         BYTE alpha = 0;
         DWORD flags = 0;
@@ -166,19 +165,56 @@ TEST_F(Container, AppliesTheUserOptionsToTheMainWindow)
         EXPECT_EQ(alpha, 70 * 255 / 100);
         char run[512] = {};
         ASSERT_EQ(CUtilityLib::ReadRegistry(HKEY_CURRENT_USER, kRunKey, "Kelvara", run, sizeof run), 1);
-        EXPECT_EQ(std::string(run), install.Folder() + "\\Kelvara.exe ksmp:////CMDLINE?CMD_R:1=2");
+        EXPECT_EQ(std::string(run), "\"" + install.Folder() + "\\Kelvara.exe\" ksmp:////CMDLINE?CMD_R:1=2");
         EXPECT_EQ(Close(process, window), 0u);
     }
     WriteText(UserStore("USER_SETTING_OPTION_INFO"), "[Setting]\nAlwaysOnTop=0\nAutoStart=0\nTransparentUsage=0\n");
     ContainerProcess process(install);
     HWND window = process.WaitMainWindow();
     ASSERT_NE(window, nullptr);
-    Sleep(200);
     EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED);
     char run[512] = {};
     EXPECT_EQ(CUtilityLib::ReadRegistry(HKEY_CURRENT_USER, kRunKey, "Kelvara", run, sizeof run), 0);
     EXPECT_EQ(Close(process, window), 0u);
+}
+
+TEST_F(Container, StartUpEntryStartsTheLauncherFromAFolderWithASpace)
+{
+    WriteText(UserStore("USER_SETTING_OPTION_INFO"), "[Setting]\nAutoStart=1\n");
+    std::string entry;
+    {
+        ContainerProcess process(install);
+        HWND window = process.WaitMainWindow();
+        ASSERT_NE(window, nullptr);
+        char run[512] = {};
+        ASSERT_EQ(CUtilityLib::ReadRegistry(HKEY_CURRENT_USER, kRunKey, "Kelvara", run, sizeof run), 1);
+        entry = run;
+        EXPECT_EQ(Close(process, window), 0u);
+    }
+    // Windows runs the entry as a command line. The launcher is a probe that records what it
+    // was given; a second probe is named like the folder up to its space, where an unquoted
+    // path would be taken to end.
+    const std::string probe = TestBinFolder() + "\\command_line_probe.exe";
+    const std::string folder = install.Folder();
+    const std::string hijacker = folder.substr(0, folder.find(' ', folder.rfind('\\'))) + ".exe";
+    ASSERT_TRUE(CopyFileA(probe.c_str(), (folder + "\\Kelvara.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(probe.c_str(), hijacker.c_str(), FALSE));
+    const std::string out = install.UserFolder() + "\\started.txt";
+    SetEnvironmentVariableA("KELVARA_PROBE_OUT", out.c_str());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    const BOOL ran = CreateProcessA(nullptr, entry.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
+    SetEnvironmentVariableA("KELVARA_PROBE_OUT", nullptr);
+    if (ran) {
+        fw::UniqueHandle process(started.hProcess), thread(started.hThread);
+        EXPECT_EQ(WaitForSingleObject(process.get(), 15000), WAIT_OBJECT_0);
+    }
+    DeleteFileA(hijacker.c_str());
+    ASSERT_TRUE(ran) << entry;
+    EXPECT_EQ(ReadText(out), "ksmp:////CMDLINE?CMD_R:1=2") << entry;
+    EXPECT_EQ(ReadStartLine(ReadText(out)).restart, 2);
 }
 
 TEST_F(Container, EnterAndEscapeDoNotCloseIt)
@@ -200,7 +236,6 @@ TEST_F(Container, EndOfSessionRunsTheShutdown)
     ContainerProcess process(install);
     HWND window = process.WaitMainWindow();
     ASSERT_NE(window, nullptr);
-    Sleep(200);
     SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
     EXPECT_EQ(process.WaitExit(), 0u);
     EXPECT_EQ(InstanceRecord(), "<none>");
@@ -223,17 +258,15 @@ TEST_F(Container, LauncherUpdateReplacesTheLauncherAtExit)
 
 TEST_F(Container, RestartPassesTheMessageToTheNewInstance)
 {
-    char bin[MAX_PATH];
-    GetModuleFileNameA(nullptr, bin, MAX_PATH);
-    std::string probe(bin);
-    probe = probe.substr(0, probe.rfind('\\')) + "\\command_line_probe.exe";
+    const std::string probe = TestBinFolder() + "\\command_line_probe.exe";
     const std::string out = install.UserFolder() + "\\probe.txt";
     SetEnvironmentVariableA("KELVARA_PROBE_OUT", out.c_str());
     ASSERT_TRUE(StartRestartedInstance(probe, "다른 곳에서 로그인하여 로그아웃되었습니다."));
-    for (int i = 0; i < 500 && !FileExists(out); ++i) Sleep(20);
-    Sleep(100);
+    // The probe writes its line elsewhere and renames it, so the file appears whole; it can be
+    // read once the rename has let go of it (a file held open for deletion cannot be opened).
+    std::string line;
+    EXPECT_TRUE(wintest::PumpUntil([&] { return !(line = ReadText(out)).empty(); }, std::chrono::seconds(10)));
     SetEnvironmentVariableA("KELVARA_PROBE_OUT", nullptr);
-    const std::string line = ReadText(out);
     const StartLine read = ReadStartLine(line);
     EXPECT_EQ(read.restart, 1) << line;
     EXPECT_EQ(read.message, "다른 곳에서 로그인하여 로그아웃되었습니다.");

@@ -12,6 +12,7 @@
 #include "container/option_dlg.h"
 #include "container/option_manager.h"
 #include "framework/message_box.h"
+#include "tests/support/window_search_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -85,17 +86,25 @@ protected:
     {
         COptionDlg dialog;
         m_act = act;
+        m_ticks = 0;
         s_self = this;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 100, &OptionDialog::Tick);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 20, &OptionDialog::Tick);
         const INT_PTR code = dialog.DoModal(container->window);
         KillTimer(nullptr, timer);
         return code;
     }
+    // Looks among this process's windows for the dialog until it is up, for at most 5 s.
     static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD)
     {
+        HWND dialog = wintest::FindOwnWindow("#32770", "환경설정");
+        if (!dialog && ++s_self->m_ticks < 250) return;
         KillTimer(nullptr, id);
-        HWND dialog = FindWindowA("#32770", "환경설정");
-        if (dialog && s_self->m_act) s_self->m_act(dialog);
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog captioned 환경설정 came up";
+            if (HWND other = wintest::FindOwnWindow("#32770")) PostMessageA(other, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        s_self->m_act(dialog);
     }
     static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
     static void Click(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
@@ -109,6 +118,7 @@ protected:
     std::unique_ptr<FakeContainer> container;
     std::string m_user;
     std::function<void(HWND)> m_act;
+    int m_ticks = 0;
     static OptionDialog* s_self;
 };
 

@@ -8,21 +8,16 @@
 #include <vector>
 
 #include "framework/window.h"
+#include "tests/support/window_search_win.h"
 
 namespace {
 
-// Waits for the visible popup menu window and posts keys to it. Gives up after 5 s.
+// Waits for this process's visible popup menu window and posts keys to it. Gives up after 5 s.
 std::thread PressKeys(std::vector<WPARAM> keys)
 {
     return std::thread([keys = std::move(keys)] {
-        for (int i = 0; i < 250; ++i) {
-            HWND menu = FindWindowA("#32768", nullptr);
-            if (menu && IsWindowVisible(menu)) {
-                for (WPARAM key : keys) PostMessageA(menu, WM_KEYDOWN, key, 0);
-                return;
-            }
-            Sleep(20);
-        }
+        if (HWND menu = wintest::WaitForOwnWindow("#32768"))
+            for (WPARAM key : keys) PostMessageA(menu, WM_KEYDOWN, key, 0);
     });
 }
 

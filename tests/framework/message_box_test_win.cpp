@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/window_search_win.h"
+
 namespace {
 
 TEST(MessageBoxSeam, HandlerAnswersAndScopesRestore)
@@ -41,13 +43,8 @@ TEST(MessageBoxSeam, WithoutAHandlerTheRealBoxIsShown)
     // Another thread finds the box by its caption and answers it.
     const char caption[] = "fw seam real box";
     std::thread answer([&] {
-        for (int i = 0; i < 250; ++i) {
-            if (HWND box = FindWindowA("#32770", caption)) {
-                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
-                return;
-            }
-            Sleep(20);
-        }
+        if (HWND box = wintest::WaitForOwnWindow("#32770", caption))
+            PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
     });
     EXPECT_EQ(fw::ShowMessage(nullptr, "진짜 메시지 상자", caption, MB_YESNO), IDNO);
     answer.join();

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/message_pump_win.h"
+
 namespace {
 
 constexpr UINT kThrow = WM_APP + 1;
@@ -57,9 +59,10 @@ TEST(WindowBinding, ExceptionInWindowProcDoesNotEscape)
     EXPECT_EQ(w.seen.back(), kThrow);
     EXPECT_TRUE(w.IsAlive());
     // Posted messages take the dispatch path through the message loop.
+    w.seen.clear();
     PostMessageA(w.Hwnd(), kThrow, 0, 0);
-    MSG msg;
-    while (PeekMessageA(&msg, w.Hwnd(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    wintest::PumpPending();
+    EXPECT_EQ(w.seen, std::vector<UINT>{kThrow});
     EXPECT_TRUE(w.IsAlive());
 }
 

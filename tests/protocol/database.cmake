@@ -1,10 +1,5 @@
 # The database helpers: over SQLite (a file database and DSN each test makes) and over the
 # private PostgreSQL cluster of tools/pg-cluster.sh (skipped when KELVARA_PG_DSN is unset).
-set(KELVARA_DB_TEST_EXTRA "")
-if(KELVARA_SANITIZE MATCHES "address")
-  set(KELVARA_DB_TEST_EXTRA db/odbc_driver_leaks.cpp)
-endif()
-
 if(WIN32)
   # Wine's ODBC reaches the host's unixODBC, which reads ODBCINI from the environment the
   # program started with: ctest names an odbc.ini made here, and the tests take turns on its
@@ -18,8 +13,8 @@ if(WIN32)
     PROPERTIES ENVIRONMENT ODBCINI=${KELVARA_DB_SQLITE_DIR}/odbc.ini RESOURCE_LOCK kelvara_db_sqlite)
 else()
   kelvara_add_test(db_sqlite_test
-    SOURCES db/sql_manager_test.cpp db/db_connection_test.cpp db/scratch_source_posix.cpp ${KELVARA_DB_TEST_EXTRA}
-    LIBS Zoksmp)
+    SOURCES db/sql_manager_test.cpp db/db_connection_test.cpp db/scratch_source_posix.cpp
+    LIBS Zoksmp odbc_driver_leaks)
 endif()
 
-kelvara_add_test(db_postgres_test SOURCES db/sql_procedure_test.cpp ${KELVARA_DB_TEST_EXTRA} LIBS Zoksmp)
+kelvara_add_test(db_postgres_test SOURCES db/sql_procedure_test.cpp LIBS Zoksmp odbc_driver_leaks)

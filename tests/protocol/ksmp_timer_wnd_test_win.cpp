@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "protocol/ksmp_timer_wnd.h"
+#include "tests/support/import_hook_win.h"
+#include "tests/support/message_pump_win.h"
 
 namespace {
 
@@ -45,15 +47,7 @@ protected:
     }
 
     // Runs the thread's message loop for a while, as a program's dialog would.
-    static void Pump(int milliseconds)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (Clock::now() < end) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
+    static void Pump(int milliseconds) { wintest::PumpFor(std::chrono::milliseconds(milliseconds)); }
 
     class Caller : public CKSMPCommandHandler {
         int OnExecute(CKSMPParser*) override { return 0; }
@@ -62,19 +56,36 @@ protected:
     Receiver receiver;
 };
 
+// The system timers the timer window asks for, seen through Zoksmp's import of SetTimer.
+std::vector<UINT> g_armedDelays;
+UINT_PTR(WINAPI* g_systemSetTimer)(HWND, UINT_PTR, UINT, TIMERPROC) = nullptr;
+
+UINT_PTR WINAPI RecordSetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
+{
+    g_armedDelays.push_back(elapse);
+    return g_systemSetTimer(window, id, elapse, procedure);
+}
+
 TEST_F(TimerWnd, DeliversOnceAfterTheDelay)
 {
+    wintest::ImportHook hook(GetModuleHandleA("Zoksmp.dll"), "user32.dll", "SetTimer",
+                             reinterpret_cast<void*>(&RecordSetTimer));
+    ASSERT_TRUE(hook);
+    g_systemSetTimer = reinterpret_cast<decltype(g_systemSetTimer)>(hook.Original());
+    g_armedDelays.clear();
     EXPECT_EQ(timers.GetHandlerName(0), "ksmptimer");
     const auto start = Clock::now();
     EXPECT_EQ(Command("SetTimer", "Later", 500, "one"), 1);
+    EXPECT_EQ(g_armedDelays, std::vector<UINT>{500}) << "one system timer, with the delay asked for";
     EXPECT_EQ(Command("IsTimerValid", "LATER"), 1);
     EXPECT_TRUE(receiver.deliveries.empty());  // never from inside the call
 
     Pump(1200);
     ASSERT_EQ(receiver.deliveries, std::vector<std::string>{"one"});
+    // Not before the delay; how long after it the message loop gets to run is the machine's
+    // load, not the timer window's (the delay it asks for is checked above).
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(receiver.at - start).count();
     EXPECT_GE(waited, 450);
-    EXPECT_LT(waited, 1100);
     EXPECT_EQ(Command("IsTimerValid", "later"), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <iphlpapi.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "framework/handle.h"
+#include "tests/support/import_hook_win.h"
 #include "util/tcp_table_agent.h"
 
 namespace {
@@ -58,6 +60,40 @@ std::vector<std::string> ConnectionLines(const std::string& text)
     return lines;
 }
 
+// The listing's lines that report a failure. The connection table is the whole machine's: a row
+// of another program may end between the walk's step to it and the read of its columns, and is
+// then reported gone (status 2 at the first column). Any other failure is a fault.
+std::vector<std::string> FailedRows(const std::string& text)
+{
+    std::vector<std::string> failed;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("SNMP Error", 0) == 0 && line != "SNMP Error Status = 2 Index = 1") failed.push_back(line);
+    }
+    return failed;
+}
+
+// The IP helper's table as the system gives it, but the next reads fail as they do while
+// connections open: the table has grown since its size was asked for (the size grows by a row),
+// or it kept growing while the system gathered it (Wine's "out of memory").
+ULONG(WINAPI* g_systemTcpTable)(PMIB_TCPTABLE, PULONG, BOOL) = nullptr;
+std::vector<ULONG> g_failedReads;
+int g_tablesRead = 0;  // whole, by the system
+
+ULONG WINAPI RacingTcpTable(PMIB_TCPTABLE table, PULONG size, BOOL order)
+{
+    if (table && !g_failedReads.empty()) {
+        const ULONG failure = g_failedReads.front();
+        g_failedReads.erase(g_failedReads.begin());
+        if (failure == ERROR_INSUFFICIENT_BUFFER) *size += sizeof(MIB_TCPROW);
+        return failure;
+    }
+    const ULONG result = g_systemTcpTable(table, size, order);
+    if (table && result == NO_ERROR) ++g_tablesRead;
+    return result;
+}
+
 class NetStatTest : public ::testing::Test {
 protected:
     Winsock winsock;
@@ -81,6 +117,7 @@ TEST_F(NetStatTest, ListenerTakesItsPortOutOfTheFreeOnes)
     const std::string line = "TCP     127.0.0.1:" + std::to_string(base + 3) + "      \t0.0.0.0:0      \t:Listen      \r";
     const std::vector<std::string> lines = ConnectionLines(stat.GetText());
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << stat.GetText();
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 
     // A second search reports its own ports only.
     listener.reset();
@@ -88,6 +125,7 @@ TEST_F(NetStatTest, ListenerTakesItsPortOutOfTheFreeOnes)
     EXPECT_EQ(stat.GetAvailablePorts().size(), 11u);
     EXPECT_EQ(stat.GetAvailablePorts().front(), base);
     EXPECT_EQ(stat.GetAvailablePorts().back(), base + 10);
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 }
 
 TEST_F(NetStatTest, EveryConnectionGivesOneLine)
@@ -119,16 +157,13 @@ TEST_F(NetStatTest, EveryConnectionGivesOneLine)
                                    std::to_string(base) + "      \t:Established \r";
     for (const std::string& expected : {serverSide, clientSide})
         EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1) << expected << "\n" << stat.GetText();
-    // Other programs' connections may end between the walk's step and the read of their row;
-    // such a row is reported gone (status 2). Nothing else may fail.
-    const std::string text = stat.GetText();
-    for (std::size_t at = text.find("SNMP Error"); at != std::string::npos; at = text.find("SNMP Error", at + 1))
-        EXPECT_EQ(text.compare(at, 22, "SNMP Error Status = 2 "), 0) << text;
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 
     // A second call appends its lines to the listing; the ports in use are its own only (other
     // programs' connections may come and go in between).
     stat.OnNetStat();
     EXPECT_EQ(ConnectionLines(stat.GetText()).size(), lines.size() + stat.GetUsedPorts().size());
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 }
 
 TEST_F(NetStatTest, AgentAnswersOnlyTheConnectionTable)
@@ -171,6 +206,64 @@ TEST_F(NetStatTest, AgentAnswersOnlyTheConnectionTable)
         }
         CNetStat::Free_Var(binding);
     }
+}
+
+TEST_F(NetStatTest, AgentReadsATableThatChangesWhileItIsRead)
+{
+    fw::UniqueSocket listener = Listen(FreeRun(5600));
+    ASSERT_TRUE(listener);
+    wintest::ImportHook hook(GetModuleHandleA(nullptr), "iphlpapi.dll", "GetTcpTable",
+                             reinterpret_cast<void*>(&RacingTcpTable));
+    ASSERT_TRUE(hook);
+    g_systemTcpTable = reinterpret_cast<decltype(g_systemTcpTable)>(hook.Original());
+    // The status of a GET-NEXT from the start of the table, and the length of the name answered.
+    auto firstRow = [] {
+        SnmpVarBind binding{};
+        const std::vector<UINT> table = {1, 3, 6, 1, 2, 1, 6, 13};
+        CNetStat::Make_Oid(binding.name, static_cast<UINT>(table.size()), table.data());
+        SnmpVarBindList list{&binding, 1};
+        AsnInteger32 status = -1, index = -1;
+        zoutil::TcpTableAgentQuery(SNMP_PDU_GETNEXT, &list, &status, &index);
+        const std::pair<AsnInteger32, UINT> answer{status, binding.name.idLength};
+        CNetStat::Free_Var(binding);
+        return answer;
+    };
+    const struct {
+        std::vector<ULONG> failedReads;
+        std::pair<AsnInteger32, UINT> answer;  // the listener's row at least is there
+    } cases[] = {
+        {{ERROR_INSUFFICIENT_BUFFER}, {0, 20}},
+        {{ERROR_INSUFFICIENT_BUFFER, ERROR_INSUFFICIENT_BUFFER, ERROR_INSUFFICIENT_BUFFER}, {0, 20}},
+        {{ERROR_OUTOFMEMORY, ERROR_INSUFFICIENT_BUFFER, ERROR_OUTOFMEMORY}, {0, 20}},
+        // A table that cannot be read at all is an error of the agent, not an empty table.
+        {std::vector<ULONG>(20, ERROR_OUTOFMEMORY), {SNMP_ERRORSTATUS_GENERR, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.failedReads));
+        g_failedReads = c.failedReads;
+        EXPECT_EQ(firstRow(), c.answer);
+    }
+    g_failedReads.clear();
+}
+
+TEST_F(NetStatTest, AWalkAnswersFromOneReadingOfTheTable)
+{
+    const int port = FreeRun(5800);
+    fw::UniqueSocket listener = Listen(port);
+    ASSERT_TRUE(listener);
+    wintest::ImportHook hook(GetModuleHandleA(nullptr), "iphlpapi.dll", "GetTcpTable",
+                             reinterpret_cast<void*>(&RacingTcpTable));
+    ASSERT_TRUE(hook);
+    g_systemTcpTable = reinterpret_cast<decltype(g_systemTcpTable)>(hook.Original());
+    CNetStat stat;
+    for (int walk = 1; walk <= 2; ++walk) {
+        g_tablesRead = 0;
+        stat.OnNetStat();
+        EXPECT_EQ(g_tablesRead, 1) << "walk " << walk;
+        const std::vector<int>& used = stat.GetUsedPorts();
+        EXPECT_NE(std::find(used.begin(), used.end(), port), used.end()) << "walk " << walk;
+    }
+    EXPECT_EQ(FailedRows(stat.GetText()), std::vector<std::string>{}) << stat.GetText();
 }
 
 }  // namespace

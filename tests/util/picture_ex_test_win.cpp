@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "tests/support/message_pump_win.h"
 #include "controls_test_resource.h"
 #include "framework/dc.h"
 #include "framework/dialog.h"
@@ -182,7 +183,7 @@ TEST_F(PictureExTest, AnimationPlaysAndStopsWithinItsBound)
         seenBlue = seenBlue || blue;
         InvalidateRect(picture.Hwnd(), nullptr, FALSE);
         UpdateWindow(picture.Hwnd());
-        PumpFor(std::chrono::milliseconds(2));
+        wintest::PumpFor(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(seenBlue) << "the second frame was shown";
     ASSERT_NE(afterBlue, Clock::time_point{}) << "and disposed of";
@@ -193,7 +194,7 @@ TEST_F(PictureExTest, AnimationPlaysAndStopsWithinItsBound)
     EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(CPictureEx::kStopWaitMs));
     EXPECT_FALSE(picture.IsPlaying());
     const Rgb still = picture.At(8, 8);
-    PumpFor(std::chrono::milliseconds(250));
+    wintest::PumpFor(std::chrono::milliseconds(250));
     EXPECT_EQ(picture.At(8, 8), still) << "nothing draws after Stop";
 
     // Playing again, then destroying the window, stops the thread too.

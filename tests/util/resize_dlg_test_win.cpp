@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls_fixture.h"
+#include "tests/support/message_pump_win.h"
 #include "controls_test_resource.h"
 
 namespace {
@@ -45,7 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dialog.Create(nullptr));
-        ASSERT_TRUE(PumpUntil([&] { return dialog.initialised; })) << "the posted initialisation ran";
+        ASSERT_TRUE(wintest::PumpUntil([&] { return dialog.initialised; })) << "the posted initialisation ran";
         GetWindowRect(dialog.Hwnd(), &initial);
     }
     void Grow(int dx, int dy)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls_fixture.h"
+#include "tests/support/message_pump_win.h"
 #include "controls_test_resource.h"
 #include "framework/dc.h"
 #include "framework/dialog.h"
@@ -176,11 +177,11 @@ TEST_F(RichButtonTest, HoverEndsWithinATickAfterTheCursorLeaves)
     RECT window{};
     GetWindowRect(ok.Hwnd(), &window);
     SetCursorPos(window.right + 60, window.bottom + 60);  // no mouse message follows
-    PumpFor(std::chrono::milliseconds(30));
+    wintest::PumpFor(std::chrono::milliseconds(30));
     if (std::chrono::steady_clock::now() - hovered < std::chrono::milliseconds(90)) {
         EXPECT_TRUE(ok.IsHovered()) << "nothing noticed before the timer ticks";
     }
-    EXPECT_TRUE(PumpUntil([&] { return !ok.IsHovered(); }, std::chrono::milliseconds(400)));
+    EXPECT_TRUE(wintest::PumpUntil([&] { return !ok.IsHovered(); }, std::chrono::milliseconds(400)));
 }
 
 TEST_F(RichButtonTest, AttachedButtonsAreOwnerDrawnUntilDetached)
@@ -207,14 +208,15 @@ TEST_F(RichButtonTest, DialogOnScreenDrawsThroughTheButton)
     // The system's own WM_DRAWITEM, passed on by the dialog, paints the face.
     ShowWindow(dialog.Hwnd(), SW_SHOW);
     UpdateWindow(dialog.Hwnd());
-    PumpFor(std::chrono::milliseconds(50));
-    {
+    const auto at = [&](int x, int y) {
         fw::WindowDc dc(ok.Hwnd());
-        EXPECT_EQ(ToRgb(GetPixel(dc.get(), 6, 6)), (Rgb{245, 245, 245}));
-        EXPECT_EQ(ToRgb(GetPixel(dc.get(), 0, 8)), (Rgb{0, 0, 0}));
-    }
+        return ToRgb(GetPixel(dc.get(), x, y));
+    };
+    wintest::PumpUntil([&] { return at(6, 6) == Rgb{245, 245, 245}; });
+    EXPECT_EQ(at(6, 6), (Rgb{245, 245, 245}));
+    EXPECT_EQ(at(0, 8), (Rgb{0, 0, 0}));
     // KELVARA_SHOW_MS keeps the dialog up for a screenshot.
-    if (const char* hold = std::getenv("KELVARA_SHOW_MS")) PumpFor(std::chrono::milliseconds(std::atoi(hold)));
+    if (const char* hold = std::getenv("KELVARA_SHOW_MS")) wintest::PumpFor(std::chrono::milliseconds(std::atoi(hold)));
 }
 
 }  // namespace

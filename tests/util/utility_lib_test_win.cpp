@@ -3,11 +3,16 @@
 
 #include <winsock2.h>
 #include <windows.h>
+#include <shellapi.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/handle.h"
+#include "tests/support/import_hook_win.h"
+#include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -129,9 +134,63 @@ TEST(Files, ShellCopyAndMove)
     CUtilityLib::SHCopyFile((root + "\\src.bin").c_str(), (root + "\\progress.bin").c_str());
     EXPECT_TRUE(Exists(root + "\\progress.bin"));
     CUtilityLib::SHCopyFileThread((root + "\\src.bin").c_str(), (root + "\\thread.bin").c_str());
-    for (int i = 0; i < 100 && !Exists(root + "\\thread.bin"); ++i) Sleep(50);
-    EXPECT_TRUE(Exists(root + "\\thread.bin"));
-    Sleep(100);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return ReadFile(root + "\\thread.bin") == std::string("a\0b", 3); }))
+        << "the copy's thread copied the file whole";
+    CUtilityLib::SHDeleteDirectoryAll(root);
+}
+
+// What the library asks of the shell, seen through its import of SHFileOperationA.
+struct ShellCall {
+    UINT func;
+    FILEOP_FLAGS flags;
+    std::string title;
+};
+std::vector<ShellCall> g_shellCalls;
+int(WINAPI* g_systemShellOperation)(LPSHFILEOPSTRUCTA) = nullptr;
+
+int WINAPI RecordShellOperation(LPSHFILEOPSTRUCTA op)
+{
+    g_shellCalls.push_back({op->wFunc, op->fFlags, op->lpszProgressTitle ? op->lpszProgressTitle : ""});
+    return g_systemShellOperation(op);
+}
+
+TEST(Files, ShellOperationsAskForTheirUserInterface)
+{
+    wintest::ImportHook hook(GetModuleHandleA("ZoUtil.dll"), "shell32.dll", "SHFileOperationA",
+                             reinterpret_cast<void*>(&RecordShellOperation));
+    ASSERT_TRUE(hook);
+    g_systemShellOperation = reinterpret_cast<decltype(g_systemShellOperation)>(hook.Original());
+    const std::string root = TempFolder("flags");
+    CUtilityLib::CreateMultiFolder(root.c_str(), 1);
+    const std::string source = root + "\\src.bin";
+    WriteFile(source, "s");
+    // No confirmation, no folder prompt, no error dialog (0x0610); the copy with progress adds
+    // the simple progress window (0x0100), the download's copy and move silence as well (0x0004).
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        UINT func;
+        FILEOP_FLAGS flags;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"HCopyFile", [&] { CUtilityLib::HCopyFile(source.c_str(), (root + "\\a.bin").c_str()); }, FO_COPY, 0x0714,
+         "수신이 완료된 파일을 이동하고 있는 중"},
+        {"HMoveFile", [&] { CUtilityLib::HMoveFile((root + "\\a.bin").c_str(), (root + "\\b.bin").c_str()); }, FO_MOVE,
+         0x0714, "수신이 완료된 파일을 이동하고 있는 중"},
+        {"SHCopyFile", [&] { CUtilityLib::SHCopyFile(source.c_str(), (root + "\\c.bin").c_str()); }, FO_COPY, 0x0710,
+         "이동중..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_shellCalls.clear();
+        c.run();
+        ASSERT_EQ(g_shellCalls.size(), 1u);
+        EXPECT_EQ(g_shellCalls[0].func, c.func);
+        EXPECT_EQ(g_shellCalls[0].flags, c.flags);
+        EXPECT_EQ(g_shellCalls[0].title, c.title);
+    }
+    EXPECT_TRUE(Exists(root + "\\b.bin") && Exists(root + "\\c.bin") && !Exists(root + "\\a.bin"));
     CUtilityLib::SHDeleteDirectoryAll(root);
 }
 
@@ -150,7 +209,6 @@ TEST(Files, PathsBeyondTheFixedBuffersAreRefused)
     EXPECT_EQ(CUtilityLib::SHDeleteDirectoryAll(tooLong), 0);
     EXPECT_EQ(CUtilityLib::GetFreeDiskSpaceInKB(tooLong.c_str()), -1);
     EXPECT_FALSE(Exists(root + "\\dst.bin"));
-    Sleep(200);
     EXPECT_EQ(CUtilityLib::SHDeleteDirectoryAll(root), 1);
 }
 
@@ -187,11 +245,12 @@ TEST_F(Network, HostLookupAndAddresses)
     const std::string dots(40, '1');
     EXPECT_EQ(CUtilityLib::GetHostIPByName(dots.c_str(), out), 0);
 
+    // Which address the machine has is not known here (the choice among a list is tested with
+    // the pure helpers); whatever it has, the result says whether the reported one qualifies.
     std::string real;
     const int found = CUtilityLib::GetLocalRealIP(real);
-    if (found) {
-        EXPECT_NE(real.rfind("127", 0), 0u);
-    }
+    const bool qualifies = !real.empty() && real.rfind("127", 0) != 0 && real.rfind("192", 0) != 0;
+    EXPECT_EQ(found == 1, qualifies) << real;
 
     fw::UniqueSocket listener(socket(AF_INET, SOCK_STREAM, 0));
     sockaddr_in address{};

@@ -1,5 +1,6 @@
 // The pure helpers of the utility library: time stamps with the service's leap-year rule,
-// address splitting, the registration number check and the folder steps of a path.
+// address splitting, the registration number check, the folder steps of a path and the choice
+// of the computer's own address.
 #include <gtest/gtest.h>
 
 #include "util/utility_text.h"
@@ -115,6 +116,27 @@ TEST(ReadDecimal, ReadsLikeTheCLibrary)
     EXPECT_EQ(zoutil::ReadDecimal("+7"), 7);
     EXPECT_EQ(zoutil::ReadDecimal("x1"), 0);
     EXPECT_EQ(zoutil::ReadDecimal(""), 0);
+}
+
+TEST(PickRealAddress, FirstOfFiveThatIsNeitherLoopbackNor192)
+{
+    const struct {
+        std::vector<std::string> addresses;
+        const char* address;
+        bool found;
+    } cases[] = {
+        {{"10.1.2.3"}, "10.1.2.3", true},
+        {{"127.0.0.1", "192.168.0.5", "172.16.0.9", "8.8.8.8"}, "172.16.0.9", true},
+        {{"127.0.1.1", "192.168.0.5"}, "192.168.0.5", false},  // none: the last one looked at
+        {{"127.0.0.1", "127.0.0.2", "192.0.0.3", "127.0.0.4", "192.0.0.5", "10.0.0.6"}, "192.0.0.5", false},
+        {{"127.0.0.1", "127.0.0.2", "192.0.0.3", "127.0.0.4", "10.0.0.5", "10.0.0.6"}, "10.0.0.5", true},
+        {{}, "", false},
+    };
+    for (const auto& c : cases) {
+        const zoutil::RealAddress picked = zoutil::PickRealAddress(c.addresses);
+        EXPECT_EQ(picked.address, c.address) << testing::PrintToString(c.addresses);
+        EXPECT_EQ(picked.found, c.found) << testing::PrintToString(c.addresses);
+    }
 }
 
 }  // namespace

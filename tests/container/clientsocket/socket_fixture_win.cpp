@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tests/support/message_pump_win.h"
+
 namespace sockettest {
 
 WinsockSession::WinsockSession()
@@ -16,23 +18,10 @@ WinsockSession::~WinsockSession() { WSACleanup(); }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    return wintest::PumpUntil(done, std::chrono::milliseconds(timeoutMs));
 }
 
-void PumpFor(int milliseconds)
-{
-    PumpUntil([] { return false; }, milliseconds);
-}
+void PumpFor(int milliseconds) { wintest::PumpFor(std::chrono::milliseconds(milliseconds)); }
 
 Peer::Peer(const std::vector<std::string>& steps)
 {
