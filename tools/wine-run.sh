@@ -8,4 +8,12 @@ if [[ -z "${KELVARA_WINE_ENV:-}" || "$KELVARA_WINE_ENV" != "${WINEPREFIX:-}" ]];
   echo "  source tools/wine-env.sh && wine_env_up     (and wine_env_down when done)" >&2
   exit 2
 fi
-exec wine "$@"
+# Not exec: a program that ends with a failure says how, and how soon. Seen in the suite: a
+# program that ended within 10 ms, printing nothing (its start under Wine failed).
+started=$(date +%s%N)
+wine "$@"
+status=$?
+if [[ $status -ne 0 ]]; then
+  echo "wine-run: exit status $status after $(( ($(date +%s%N) - started) / 1000000 )) ms" >&2
+fi
+exit $status
