@@ -17,6 +17,7 @@
 #include "framework/dc.h"
 #include "framework/handle.h"
 #include "framework/window.h"
+#include "tests/support/message_pump_win.h"
 #include "tests/util/controls_fixture.h"
 
 namespace drawtest {
@@ -86,7 +87,7 @@ public:
     {
         m_marker = false;
         PostMessageA(Hwnd(), kMarker, 0, 0);
-        return PumpUntil([this] { return m_marker; });
+        return wintest::PumpUntil([this] { return m_marker; });
     }
 
 protected:
