@@ -33,14 +33,6 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM param)
 
 }  // namespace
 
-std::string TestBinFolder()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    return folder.substr(0, folder.rfind('\\'));
-}
-
 Installation::Installation() : m_folder(Unique("install") + " folder"), m_user(Unique("user"))
 {
     const std::string bin = TestBinFolder();
@@ -64,34 +56,8 @@ Installation::~Installation()
 }
 
 ContainerProcess::ContainerProcess(const Installation& installation, const std::string& arguments)
+    : m_child("\"" + installation.Exe() + "\"" + (arguments.empty() ? "" : " " + arguments), installation.Folder())
 {
-    std::string command = "\"" + installation.Exe() + "\"";
-    if (!arguments.empty()) command += " " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, installation.Folder().c_str(),
-                       &startup, &info)) {
-        CloseHandle(info.hThread);
-        m_process.reset(info.hProcess);
-        m_id = info.dwProcessId;
-    }
-}
-
-ContainerProcess::~ContainerProcess()
-{
-    if (m_process && WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT) {
-        TerminateProcess(m_process.get(), 1);
-        WaitForSingleObject(m_process.get(), 5000);
-    }
-}
-
-DWORD ContainerProcess::WaitExit(DWORD milliseconds)
-{
-    if (!m_process || WaitForSingleObject(m_process.get(), milliseconds) != WAIT_OBJECT_0) return STILL_ACTIVE;
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(m_process.get(), &code);
-    return code;
 }
 
 HWND ContainerProcess::WaitMainWindow(DWORD milliseconds)
@@ -103,10 +69,10 @@ HWND ContainerProcess::WaitMainWindow(DWORD milliseconds)
         [&] {
             HWND named = reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(InstanceRecord().c_str())));
             DWORD owner = 0;
-            if (named && IsWindow(named) && GetWindowThreadProcessId(named, &owner) && owner == m_id &&
+            if (named && IsWindow(named) && GetWindowThreadProcessId(named, &owner) && owner == m_child.Id() &&
                 IsWindowVisible(named))
                 window = named;
-            return window != nullptr || WaitForSingleObject(m_process.get(), 0) != WAIT_TIMEOUT;
+            return window != nullptr || m_child.HasEnded();
         },
         std::chrono::milliseconds(milliseconds));
     return window;
@@ -114,7 +80,8 @@ HWND ContainerProcess::WaitMainWindow(DWORD milliseconds)
 
 HWND ContainerProcess::WaitMessageBox(DWORD milliseconds)
 {
-    return wintest::WaitForWindowOf(m_id, "#32770", nullptr, std::chrono::milliseconds(milliseconds), m_process.get());
+    return wintest::WaitForWindowOf(m_child.Id(), "#32770", nullptr, std::chrono::milliseconds(milliseconds),
+                                    m_child.Handle());
 }
 
 std::string MessageBoxText(HWND box)

@@ -7,10 +7,9 @@
 
 #include <string>
 
-#include "framework/handle.h"
+#include "tests/support/child_process_win.h"
 
-// The folder of the test programs (and of the programs they start).
-std::string TestBinFolder();
+using wintest::TestBinFolder;
 
 // A copy of the programs, libraries and installation stores in a temporary folder whose name
 // has a space, as under "Program Files", with a private folder for the user's stores.
@@ -33,19 +32,17 @@ private:
 class ContainerProcess {
 public:
     ContainerProcess(const Installation& installation, const std::string& arguments = "");
-    ~ContainerProcess();  // kills the process if it still runs
 
-    DWORD Id() const { return m_id; }
+    DWORD Id() const { return m_child.Id(); }
     // The exit code, or STILL_ACTIVE when it did not end in time.
-    DWORD WaitExit(DWORD milliseconds = 15000);
+    DWORD WaitExit(DWORD milliseconds = 15000) { return m_child.WaitExit(milliseconds); }
     // The main dialog named by the running-instance record, once it belongs to this process.
     HWND WaitMainWindow(DWORD milliseconds = 15000);
     // A message box of this process: its caption and text, or null.
     HWND WaitMessageBox(DWORD milliseconds = 15000);
 
 private:
-    fw::UniqueHandle m_process;
-    DWORD m_id = 0;
+    wintest::ChildProcess m_child;  // ended with the test if it still runs
 };
 
 std::string MessageBoxText(HWND box);

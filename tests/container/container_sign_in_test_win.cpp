@@ -19,6 +19,7 @@
 
 namespace {
 
+using signin_test::OtherClient;
 using signin_test::PointLoginServer;
 
 const char* const kDemo = "demo@kelvara.test";
@@ -43,18 +44,6 @@ HWND WaitWindow(Test test)
     }
     return search.found;
 }
-
-// A second client of the same account at the synchronisation server.
-class OtherClient : public CKSMPCommandHandler {
-public:
-    int OnExecute(CKSMPParser* message) override
-    {
-        if (message->GetCommand() == "connect") answered = message->GetReturnInt();
-        return 1;
-    }
-    CLocalSocketBridge socket{*this};
-    int answered = 0;
-};
 
 TEST(ContainerSignIn, SignsInAndRestartsWhenSignedInElsewhere)
 {

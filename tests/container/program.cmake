@@ -43,10 +43,10 @@ kelvara_add_test(component_rules_test SOURCES component_list_test.cpp window_edg
 
 if(WIN32)
   # Component libraries for the hosting tests: name, window height, and how each misbehaves.
-  foreach(spec "a;150;" "b;100;" "c;80;" "refuses;0;TEST_COMPONENT_REFUSES" "noexport;0;TEST_COMPONENT_NO_EXPORT")
-    list(GET spec 0 comp_name)
-    list(GET spec 1 comp_height)
-    list(GET spec 2 comp_flag)
+  foreach(component "a;150;" "b;100;" "c;80;" "refuses;0;TEST_COMPONENT_REFUSES" "noexport;0;TEST_COMPONENT_NO_EXPORT")
+    list(GET component 0 comp_name)
+    list(GET component 1 comp_height)
+    list(GET component 2 comp_flag)
     add_library(test_component_${comp_name} SHARED test_component_win.cpp)
     set_target_properties(test_component_${comp_name} PROPERTIES PREFIX "")
     target_include_directories(test_component_${comp_name} PRIVATE ${CMAKE_SOURCE_DIR})

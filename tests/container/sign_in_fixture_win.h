@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "container/clientsocket/local_socket_bridge.h"
 #include "container/login_dlg.h"
 #include "container/option_manager.h"
 #include "framework/message_box.h"
@@ -84,6 +85,19 @@ public:
 void PointLoginServer(const StandInService& service);
 // Starts a service after setting the demo user up and points LOGIN_SVR at it.
 bool StartPointed(StandInService& service, const std::vector<std::string>& extra = {});
+
+// A second client of the same account at the synchronisation server: what its "connect" was
+// answered, so a test can sign in elsewhere and see the first client pushed off.
+class OtherClient : public CKSMPCommandHandler {
+public:
+    int OnExecute(CKSMPParser* message) override
+    {
+        if (message->GetCommand() == "connect") answered = message->GetReturnInt();
+        return 1;
+    }
+    CLocalSocketBridge socket{*this};
+    int answered = 0;
+};
 
 // The window of this thread's dialog with the caption, or null.
 HWND FindOwnDialog(DWORD thread, const std::string& caption);

@@ -345,17 +345,6 @@ TEST_F(SignIn, CancelWhenIdleQuits)
 }
 
 // The same account signing in elsewhere: the service pushes "logoff" to the first client.
-class OtherClient : public CKSMPCommandHandler {
-public:
-    int OnExecute(CKSMPParser* message) override
-    {
-        if (message->GetCommand() == "connect") answered = message->GetReturnInt();
-        return 1;
-    }
-    CLocalSocketBridge socket{*this};
-    int answered = 0;
-};
-
 TEST_F(SignIn, SigningInElsewhereLogsOffWithItsText)
 {
     StandInService service;

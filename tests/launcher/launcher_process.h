@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/handle.h"
+#include "tests/support/child_process_win.h"
 #include "tests/support/native_command.h"
 
 // A folder holding the launcher under test as Kelvara.exe and, when asked, a container that
@@ -31,11 +31,10 @@ public:
     static constexpr const char* kStartLine = "ksmp:////CMDLINE?CMD_R:1=2";
 
     LauncherProcess(const LauncherInstall& install, std::uint16_t loginPort, const std::string& arguments = kStartLine);
-    ~LauncherProcess();  // ends the process if it still runs
 
     // The exit code, or STILL_ACTIVE when it did not end in time.
     // The limits allow for a machine busy with other builds.
-    DWORD WaitExit(DWORD milliseconds = 60000);
+    DWORD WaitExit(DWORD milliseconds = 60000) { return m_child.WaitExit(milliseconds); }
     HWND WaitPatcher(DWORD milliseconds = 30000);
     // Waits until the status line reads text; the last status read either way.
     std::string WaitStatus(const std::string& text, DWORD milliseconds = 60000);
@@ -45,8 +44,7 @@ public:
     HWND WaitMessageBox(DWORD milliseconds = 15000);
 
 private:
-    fw::UniqueHandle m_process;
-    DWORD m_id = 0;
+    wintest::ChildProcess m_child;  // ended with the test if it still runs
     HWND m_patcher = nullptr;
 };
 

@@ -10,13 +10,7 @@
 
 namespace {
 
-std::string TestBinFolder()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string file(path);
-    return file.substr(0, file.rfind('\\'));
-}
+using wintest::TestBinFolder;
 
 struct Search {
     DWORD process;
@@ -42,6 +36,16 @@ BOOL CALLBACK FindDialog(HWND window, LPARAM param)
     return TRUE;
 }
 
+// The launcher's command line, with the environment its test copy reads set first.
+std::string StartLine(const LauncherInstall& install, std::uint16_t loginPort, const std::string& arguments)
+{
+    SetEnvironmentVariableA("KELVARA_TEST_LOGIN_PORT", std::to_string(loginPort).c_str());
+    SetEnvironmentVariableA("KELVARA_PROBE_OUT", install.ProbeOutput().c_str());
+    std::string command = "\"" + install.Folder() + "\\Kelvara.exe\"";
+    if (!arguments.empty()) command += " " + arguments;
+    return command;
+}
+
 }  // namespace
 
 LauncherInstall::LauncherInstall() : m_folder("launcher")
@@ -57,42 +61,14 @@ void LauncherInstall::AddContainer() const
 }
 
 LauncherProcess::LauncherProcess(const LauncherInstall& install, std::uint16_t loginPort, const std::string& arguments)
+    : m_child(StartLine(install, loginPort, arguments), install.Folder())
 {
-    SetEnvironmentVariableA("KELVARA_TEST_LOGIN_PORT", std::to_string(loginPort).c_str());
-    SetEnvironmentVariableA("KELVARA_PROBE_OUT", install.ProbeOutput().c_str());
-    std::string command = "\"" + install.Folder() + "\\Kelvara.exe\"";
-    if (!arguments.empty()) command += " " + arguments;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, install.Folder().c_str(), &startup,
-                       &info)) {
-        CloseHandle(info.hThread);
-        m_process.reset(info.hProcess);
-        m_id = info.dwProcessId;
-    }
-}
-
-LauncherProcess::~LauncherProcess()
-{
-    if (m_process && WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT) {
-        TerminateProcess(m_process.get(), 1);
-        WaitForSingleObject(m_process.get(), 5000);
-    }
-}
-
-DWORD LauncherProcess::WaitExit(DWORD milliseconds)
-{
-    if (!m_process || WaitForSingleObject(m_process.get(), milliseconds) != WAIT_OBJECT_0) return STILL_ACTIVE;
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(m_process.get(), &code);
-    return code;
 }
 
 HWND LauncherProcess::WaitPatcher(DWORD milliseconds)
 {
     for (DWORD waited = 0; !m_patcher && waited <= milliseconds; waited += 20) {
-        Search search{m_id, "Kelvara Patcher", nullptr};
+        Search search{m_child.Id(), "Kelvara Patcher", nullptr};
         EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&search));
         m_patcher = search.found;
         if (!m_patcher) Sleep(20);
@@ -114,7 +90,7 @@ std::string LauncherProcess::WaitStatus(const std::string& text, DWORD milliseco
     for (DWORD waited = 0; waited <= milliseconds; waited += 20) {
         status = Status();
         if (status == text) return status;
-        if (WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return status + " <ended>";
+        if (m_child.HasEnded()) return status + " <ended>";
         Sleep(20);
     }
     return status;
@@ -125,10 +101,10 @@ bool LauncherProcess::ButtonEnabled() { return WaitPatcher() && IsWindowEnabled(
 HWND LauncherProcess::WaitMessageBox(DWORD milliseconds)
 {
     for (DWORD waited = 0; waited <= milliseconds; waited += 20) {
-        Search search{m_id, nullptr, nullptr};
+        Search search{m_child.Id(), nullptr, nullptr};
         EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&search));
         if (search.found) return search.found;
-        if (WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0) return nullptr;
+        if (m_child.HasEnded()) return nullptr;
         Sleep(20);
     }
     return nullptr;

@@ -6,7 +6,7 @@ add_executable(launcher_under_test WIN32 launcher_under_test_win.cpp ${CMAKE_SOU
 target_link_libraries(launcher_under_test PRIVATE launcher_core)
 
 add_library(launcher_test_support STATIC launcher_process_win.cpp)
-target_link_libraries(launcher_test_support PUBLIC zoutil_static fw_win kelvara_test_service)
+target_link_libraries(launcher_test_support PUBLIC zoutil_static fw_win kelvara_test_service kelvara_test_win)
 add_dependencies(launcher_test_support launcher_under_test command_line_probe)
 
 add_library(launcher_service_support STATIC launcher_test_fixture_win.cpp)
