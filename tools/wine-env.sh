@@ -74,7 +74,11 @@ _wine_env_desktop() {
 wine_env_up() {
   _wine_env_display || return 1
   _wine_env_prefix || return 1
-  wineserver -p </dev/null >/dev/null 2>&1
+  # A server an earlier run of this prefix left behind (one run per prefix at a time) would make
+  # the persistent one refuse to start and keep that run's display: end it first.
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+  wineserver -w </dev/null >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1 || { echo "wine-env: wineserver did not start" >&2; return 1; }
   wine cmd /c exit </dev/null >/dev/null 2>&1
   _wine_env_desktop || return 1
   # What tools/wine-run.sh (ctest's way of starting the Windows tests) checks for.
@@ -90,10 +94,10 @@ wine_env_down() {
     _kelvara_keeper_pid=""
   fi
   wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
   if [[ -n "$_kelvara_xvfb_pid" ]]; then
     kill "$_kelvara_xvfb_pid" 2>/dev/null || true
     wait "$_kelvara_xvfb_pid" 2>/dev/null || true
     _kelvara_xvfb_pid=""
-_kelvara_keeper_pid=""
   fi
 }
