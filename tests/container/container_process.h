@@ -34,6 +34,7 @@ public:
     ContainerProcess(const Installation& installation, const std::string& arguments = "");
 
     DWORD Id() const { return m_child.Id(); }
+    HANDLE Handle() const { return m_child.Handle(); }
     // The exit code, or STILL_ACTIVE when it did not end in time.
     DWORD WaitExit(DWORD milliseconds = 15000) { return m_child.WaitExit(milliseconds); }
     // The main dialog named by the running-instance record, once it belongs to this process.

@@ -7,6 +7,7 @@
 #include "container/start_line.h"
 #include "container_process.h"
 #include "tests/support/message_pump_win.h"
+#include "tests/support/window_search_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -271,15 +272,15 @@ TEST_F(Container, RestartPassesTheMessageToTheNewInstance)
     EXPECT_EQ(read.restart, 1) << line;
     EXPECT_EQ(read.message, "다른 곳에서 로그인하여 로그아웃되었습니다.");
 
-    // The container itself takes that line, runs and shows the message as a notice.
+    // The container itself takes that line and shows the message as a notice while it starts
+    // (the notice is modal, so the main dialog shows once it is answered).
     ContainerProcess process(install, line);
-    HWND window = process.WaitMainWindow();
-    ASSERT_NE(window, nullptr);
-    HWND notice = process.WaitMessageBox();
+    HWND notice = wintest::WaitForWindowOf(process.Id(), "#32770", "알림", std::chrono::seconds(15), process.Handle());
     ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(WindowCaption(notice), "알림");
     EXPECT_EQ(MessageBoxText(notice), "다른 곳에서 로그인하여 로그아웃되었습니다.");
     PressOk(notice);
+    HWND window = process.WaitMainWindow();
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(Close(process, window), 0u);
 }
 
