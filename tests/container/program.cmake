@@ -59,11 +59,14 @@ if(WIN32)
   endforeach()
 
   # The main dialog in the test's own process, hosting the test components; the tray icon,
-  # the menus and the commands.
+  # the menus and the commands. The dialog writes the running-instance record every process of
+  # the prefix shares, and its windows move about the screen: never beside the tests of the
+  # programs as processes, which read that record and capture their windows from the screen.
   kelvara_add_test(container_hosting_test
     SOURCES container_fixture_win.cpp component_hosting_test_win.cpp tray_menu_test_win.cpp
             ${CMAKE_SOURCE_DIR}/container/container.rc
-    LIBS container_ui socket_test_fixture)
+    LIBS container_ui socket_test_fixture
+    PROPERTIES RESOURCE_LOCK kelvara_instance_mutexes)
   add_dependencies(container_hosting_test ${TEST_COMPONENTS} KelvaraCommon)
 endif()
 
