@@ -157,7 +157,7 @@ convert -size 3x21 "xc:$BODY" -fill '#BCC4CE' -draw 'line 0,2 0,18' -fill white 
 to_gif "$WORK/groove.png" "$IMAGES/OPEN_MIDDLESPLITVBAR.gif"
 
 # --- the tree's bitmaps, 16 x 17 on pure blue ---------------------------------------------
-# Drawn 4 times larger, reduced; edge pixels are blended with the tree's background, pixels that
+# The last row stays empty, a gap between the tree's lines. Drawn 4 times larger, reduced; edge pixels are blended with the tree's background, pixels that
 # the drawing barely touches become the key colour.
 tree_bitmap() { # id mvg
   convert -size 64x68 xc:none -draw "scale 4,4 $2" -filter box -resize 16x17\! "$WORK/icon.png"
@@ -172,14 +172,14 @@ FOLDER_OPEN="$FOLDER_BACK stroke '#9AA3AD' fill white rectangle 3.5,4.5 12.5,10 
 GLOBE="stroke '#245C9C' stroke-width 1 fill '#4D95DB' circle 8,8.5 8,2.3
 stroke '#DCEEFC' stroke-width 0.9 fill none ellipse 8,8.5 2.7,5.9 0,360 line 2.2,8.5 13.8,8.5
 stroke-width 0.7 path 'M 3.2,5.4 Q 8,6.6 12.8,5.4' path 'M 3.2,11.6 Q 8,10.4 12.8,11.6'"
-SERVER="stroke '#56616E' stroke-width 1 fill '#DCE2E8' roundrectangle 3.5,1.5 12.5,15.5 1.5,1.5
+SERVER="stroke '#56616E' stroke-width 1 fill '#DCE2E8' roundrectangle 3.5,1.5 12.5,15 1.5,1.5
 stroke '#8C97A4' line 5.5,4.5 10.5,4.5 line 5.5,6.5 10.5,6.5 line 5.5,8.5 10.5,8.5
-stroke '#1F7A30' stroke-width 0.6 fill '#3DBE4E' circle 10.1,12.9 10.1,11.7"
-LOCK="stroke '#5E5E5E' stroke-width 1.4 fill none path 'M 10.9,11 L 10.9,9.4 A 1.9,1.9 0 0 1 14.7,9.4 L 14.7,11'
-stroke '#8A6508' stroke-width 0.9 fill '#F2C230' rectangle 9.4,11 16,16.3 stroke none fill '#6E4F06' rectangle 12.3,12.7 13.1,14.7"
-KEY="stroke '#7A5A06' stroke-width 1.6 fill none circle 3.5,13.3 3.5,11.4
-stroke '#F5CC3A' stroke-width 0.9 circle 3.5,13.3 3.5,11.4
-stroke '#7A5A06' stroke-width 0.8 fill '#F5CC3A' path 'M 5.6,12.4 L 11.2,12.4 L 11.2,14.2 L 10.2,14.2 L 10.2,16.2 L 8.6,16.2 L 8.6,14.2 L 5.6,14.2 Z'"
+stroke '#1F7A30' stroke-width 0.6 fill '#3DBE4E' circle 10.1,12.5 10.1,11.3"
+LOCK="stroke '#5E5E5E' stroke-width 1.4 fill none path 'M 10.6,10.6 L 10.6,9 A 1.9,1.9 0 0 1 14.4,9 L 14.4,10.6'
+stroke '#8A6508' stroke-width 0.9 fill '#F2C230' rectangle 9.4,10.6 15.6,15.6 stroke none fill '#6E4F06' rectangle 12.1,12.1 12.9,14.1"
+KEY="stroke '#7A5A06' stroke-width 1.6 fill none circle 3.5,12.8 3.5,10.9
+stroke '#F5CC3A' stroke-width 0.9 circle 3.5,12.8 3.5,10.9
+stroke '#7A5A06' stroke-width 0.8 fill '#F5CC3A' path 'M 5.6,11.9 L 11.2,11.9 L 11.2,13.7 L 10.2,13.7 L 10.2,15.6 L 8.6,15.6 L 8.6,13.7 L 5.6,13.7 Z'"
 PLACEHOLDER="stroke '#A6A6A6' stroke-width 1 stroke-dasharray 1,1 fill none rectangle 4.5,2.5 11.5,14.5"
 tree_bitmap 22013 "$PLACEHOLDER"
 tree_bitmap 22010 "$FOLDER_CLOSED"
