@@ -159,12 +159,19 @@ to_gif "$WORK/groove.png" "$IMAGES/OPEN_MIDDLESPLITVBAR.gif"
 # --- the tree's bitmaps, 16 x 17 on pure blue ---------------------------------------------
 # The last row stays empty, a gap between the tree's lines. Drawn 4 times larger, reduced; edge pixels are blended with the tree's background, pixels that
 # the drawing barely touches become the key colour.
-tree_bitmap() { # id mvg
-  convert -size 64x68 xc:none -draw "scale 4,4 $2" -filter box -resize 16x17\! "$WORK/icon.png"
+tree_bitmap() { # id mvg [badge-picture +x+y]...
+  local id=$1 mvg=$2
+  shift 2
+  convert -size 64x68 xc:none -draw "scale 4,4 $mvg" -filter box -resize 16x17\! "$WORK/icon.png"
   convert "$WORK/icon.png" -background "$TREE_BACK" -alpha remove -alpha off -type TrueColor "PNG24:$WORK/icon_flat.png"
   convert "$WORK/icon.png" -alpha extract -threshold 30% "$WORK/icon_mask.png"
   convert -size 16x17 xc:'#0000FF' \( "$WORK/icon_flat.png" "$WORK/icon_mask.png" -compose CopyOpacity -composite \) \
-    -compose Over -composite -alpha off -type TrueColor "BMP3:$TREE/$1.bmp"
+    -compose Over -composite "$WORK/icon_keyed.png"
+  while (($#)); do
+    convert "$WORK/icon_keyed.png" $1 -geometry "$2" -compose Over -composite "$WORK/icon_keyed.png"
+    shift 2
+  done
+  convert "$WORK/icon_keyed.png" -alpha off -type TrueColor "BMP3:$TREE/$id.bmp"
 }
 FOLDER_BACK="stroke '#A77812' stroke-width 1 fill '#EDB83F' path 'M 1.5,3.5 L 6,3.5 L 7.5,5 L 14.5,5 L 14.5,14.5 L 1.5,14.5 Z'"
 FOLDER_CLOSED="$FOLDER_BACK fill '#F7D473' rectangle 1.5,7 14.5,14.5 stroke '#FBE7A8' line 2.5,8 13.5,8"
@@ -175,19 +182,47 @@ stroke-width 0.7 path 'M 3.2,5.4 Q 8,6.6 12.8,5.4' path 'M 3.2,11.6 Q 8,10.4 12.
 SERVER="stroke '#56616E' stroke-width 1 fill '#DCE2E8' roundrectangle 3.5,1.5 12.5,15 1.5,1.5
 stroke '#8C97A4' line 5.5,4.5 10.5,4.5 line 5.5,6.5 10.5,6.5 line 5.5,8.5 10.5,8.5
 stroke '#1F7A30' stroke-width 0.6 fill '#3DBE4E' circle 10.1,12.5 10.1,11.3"
-LOCK="stroke '#5E5E5E' stroke-width 1.4 fill none path 'M 10.6,10.6 L 10.6,9 A 1.9,1.9 0 0 1 14.4,9 L 14.4,10.6'
-stroke '#8A6508' stroke-width 0.9 fill '#F2C230' rectangle 9.4,10.6 15.6,15.6 stroke none fill '#6E4F06' rectangle 12.1,12.1 12.9,14.1"
-KEY="stroke '#7A5A06' stroke-width 1.6 fill none circle 3.5,12.8 3.5,10.9
-stroke '#F5CC3A' stroke-width 0.9 circle 3.5,12.8 3.5,10.9
-stroke '#7A5A06' stroke-width 0.8 fill '#F5CC3A' path 'M 5.6,11.9 L 11.2,11.9 L 11.2,13.7 L 10.2,13.7 L 10.2,15.6 L 8.6,15.6 L 8.6,13.7 L 5.6,13.7 Z'"
+# The badges are too small to draw and reduce: they are set pixel by pixel (D outline, G gold,
+# S shackle, K keyhole, . the picture below).
+LOCK_PIXELS=(
+  '..SSS..'
+  '.S...S.'
+  '.S...S.'
+  'DDDDDDD'
+  'DGGKGGD'
+  'DGGKGGD'
+  'DDDDDDD')
+KEY_PIXELS=(
+  '.DDD......'
+  'DGGGDDDDDD'
+  'DG.GGGGGGD'
+  'DGGGDDGDGD'
+  '.DDD..D.D.')
+badge() { # out rows...
+  local out=$1; shift
+  {
+    echo '/* XPM */'
+    echo 'static char *badge[] = {'
+    echo "\"${#1} $# 5 1\","
+    echo '". c None", "D c #7A5A06", "G c #F2C230", "S c #3F3F3F", "K c #4A3604",'
+    local row
+    for row in "$@"; do echo "\"$row\","; done
+    echo '};'
+  } >"$WORK/badge.xpm"
+  convert "$WORK/badge.xpm" "$out"
+}
+badge "$WORK/lock.png" "${LOCK_PIXELS[@]}"
+badge "$WORK/key.png" "${KEY_PIXELS[@]}"
+LOCK="$WORK/lock.png +9+9"
+KEY="$WORK/key.png +0+10"
 PLACEHOLDER="stroke '#A6A6A6' stroke-width 1 stroke-dasharray 1,1 fill none rectangle 4.5,2.5 11.5,14.5"
 tree_bitmap 22013 "$PLACEHOLDER"
 tree_bitmap 22010 "$FOLDER_CLOSED"
 tree_bitmap 22012 "$FOLDER_OPEN"
 tree_bitmap 22021 "$GLOBE"
-tree_bitmap 22019 "$GLOBE $LOCK"
+tree_bitmap 22019 "$GLOBE" $LOCK
 tree_bitmap 22020 "$SERVER"
-tree_bitmap 22024 "$GLOBE $KEY"
-tree_bitmap 22022 "$GLOBE $LOCK $KEY"
-tree_bitmap 22023 "$SERVER $KEY"
+tree_bitmap 22024 "$GLOBE" $KEY
+tree_bitmap 22022 "$GLOBE" $LOCK $KEY
+tree_bitmap 22023 "$SERVER" $KEY
 echo "component art written to $IMAGES and $TREE"

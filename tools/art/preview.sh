@@ -19,7 +19,6 @@ for _ in $(seq 1 150); do
   sleep 0.1
 done
 xdotool search --name '^Component art$' >/dev/null 2>&1 || { echo "the preview window did not appear" >&2; exit 1; }
-sleep 1  # the first paint after mapping
 import -display "$DISPLAY" -window root "$OUT"
 kill "$preview" 2>/dev/null || true
 wait "$preview" 2>/dev/null || true
