@@ -89,7 +89,6 @@ strip 160 22 "$WORK/bar.png"
 convert "$WORK/bar.png" -fill "$EDGE" -draw "line 0,0 0,21 line 159,0 159,21" \
   -draw "push graphic-context translate 0,1 $LOGO_MVG pop graphic-context" \
   -font "$FONT_BOLD" -pointsize 12 -fill white -annotate +31+16 'Kelvara' "$WORK/bar.png"
-bar_faces="$WORK/bar.png"
 for spec in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_CLOSE HIDE"; do
   x=${spec%% *}; rest=${spec#* }; name=${rest##* }; glyph=${rest% *}
   face "$WORK/bar.png" "$x" 4 "$glyph" 0 "$WORK/bar_faces.png"
@@ -102,7 +101,7 @@ for spec in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_C
   convert "$WORK/pressed.png" -crop "14x14+$x+4" +repage "$WORK/pressed_crop.png"
   to_gif "$WORK/pressed_crop.png" "$IMAGES/CLOSE_BTN${name}_DOWN.gif"
 done
-to_gif "$bar_faces" "$IMAGES/CLOSE_MAIN.gif"
+to_gif "$WORK/bar.png" "$IMAGES/CLOSE_MAIN.gif"
 
 # --- the open panel's body, 160 x 100, stretched at (100, 22) --------------------------------
 W=160; H=100
