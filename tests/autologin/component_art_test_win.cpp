@@ -1,5 +1,5 @@
 // The component's pictures against the layout its scripts give them: every skin loads at the size
-// it is placed at and has no pixel the drawing leaves out; the stretched body keeps the faces of
+// it is placed at and has no pixel the drawing leaves out but where that is meant; the stretched body keeps the faces of
 // the three top buttons under those buttons and its frames around the tree and the info line at
 // every panel size; the tree images are 16 x 17, 24-bit, and their background vanishes with the
 // tree's mask colour.
@@ -19,19 +19,21 @@ using drawtest::kMagenta;
 struct Skin {
     const char* name;
     int width, height;
+    int keyed;  // pixels of the key colour, which the drawing leaves out
 };
 
 const Skin kSkins[] = {
-    {"CLOSE_MAIN", 160, 22},           {"CLOSE_BTNFAVORITY_DOWN", 14, 14}, {"CLOSE_BTNRESTORE_DOWN", 14, 14},
-    {"CLOSE_BTNHIDE_DOWN", 14, 14},    {"OPEN_FULLBODY", 160, 100},        {"OPEN_BTNFAVORITY_DOWN", 14, 14},
-    {"OPEN_BTNCOLLAPSE_DOWN", 14, 14}, {"OPEN_BTNHIDE_DOWN", 14, 14},      {"OPEN_NEWFAVORITY", 81, 18},
-    {"OPEN_NEWFAVORITY_DOWN", 81, 18}, {"OPEN_NEWGROUP", 62, 18},          {"OPEN_NEWGROUP_DOWN", 62, 18},
-    {"OPEN_MIDDLESPLITVBAR", 3, 21},
+    {"CLOSE_MAIN", 160, 22, 0},           {"CLOSE_BTNFAVORITY_DOWN", 14, 14, 0}, {"CLOSE_BTNRESTORE_DOWN", 14, 14, 0},
+    {"CLOSE_BTNHIDE_DOWN", 14, 14, 0},    {"OPEN_FULLBODY", 160, 100, 0},        {"OPEN_BTNFAVORITY_DOWN", 14, 14, 0},
+    {"OPEN_BTNCOLLAPSE_DOWN", 14, 14, 0}, {"OPEN_BTNHIDE_DOWN", 14, 14, 0},      {"OPEN_NEWFAVORITY", 81, 18, 0},
+    {"OPEN_NEWFAVORITY_DOWN", 81, 18, 0}, {"OPEN_NEWGROUP", 62, 18, 0},          {"OPEN_NEWGROUP_DOWN", 62, 18, 0},
+    // Its first column is left out: at the narrowest panels it lies on the new-entry button's edge.
+    {"OPEN_MIDDLESPLITVBAR", 3, 21, 21},
 };
 
 class ComponentArtTest : public drawtest::DrawTest {};
 
-TEST_F(ComponentArtTest, SkinsLoadAtTheirPlacedSizeAndDrawEveryPixel)
+TEST_F(ComponentArtTest, SkinsLoadAtTheirPlacedSizeAndDrawWhatTheyShow)
 {
     for (const Skin& skin : kSkins) {
         SCOPED_TRACE(skin.name);
@@ -46,7 +48,7 @@ TEST_F(ComponentArtTest, SkinsLoadAtTheirPlacedSizeAndDrawEveryPixel)
         int holes = 0;
         for (int y = 0; y < skin.height; ++y)
             for (int x = 0; x < skin.width; ++x) holes += canvas.At(x, y) == kMagenta;
-        EXPECT_EQ(0, holes) << "pixels of the key colour";
+        EXPECT_EQ(skin.keyed, holes) << "pixels of the key colour";
     }
 }
 

@@ -150,10 +150,13 @@ button 81 '새 즐겨찾기' "$ICON_STAR" 1 "$IMAGES/OPEN_NEWFAVORITY_DOWN.gif"
 button 62 '새 그룹' "$ICON_FOLDER" 0 "$IMAGES/OPEN_NEWGROUP.gif"
 button 62 '새 그룹' "$ICON_FOLDER" 1 "$IMAGES/OPEN_NEWGROUP_DOWN.gif"
 
-# A groove, 3 x 21, fading out at its ends.
-convert -size 3x21 "xc:$BODY" -fill '#BCC4CE' -draw 'line 0,2 0,18' -fill white -draw 'line 1,2 1,18' \
-  -fill '#D8DDE3' -draw 'point 0,1 point 0,19' "$WORK/groove.png"
+# A groove, 3 x 21, fading out at its ends. Its first column is the key colour, left out when it is
+# drawn: at the narrowest panels the groove's place overlaps the last column of the button on its
+# left, whose border must stay.
+convert -size 3x21 "xc:$BODY" -fill '#BCC4CE' -draw 'line 1,2 1,18' -fill white -draw 'line 2,2 2,18' \
+  -fill '#D8DDE3' -draw 'point 1,1 point 1,19' "$WORK/groove.png"
 to_gif "$WORK/groove.png" "$IMAGES/OPEN_MIDDLESPLITVBAR.gif"
+convert "$IMAGES/OPEN_MIDDLESPLITVBAR.gif" -fill '#0000FF' -draw 'line 0,0 0,20' "$IMAGES/OPEN_MIDDLESPLITVBAR.gif"
 
 # --- the tree's bitmaps, 16 x 17 on pure blue ---------------------------------------------
 # The last row stays empty, a gap between the tree's lines. Drawn 4 times larger, reduced; edge pixels are blended with the tree's background, pixels that
