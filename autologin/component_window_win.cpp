@@ -11,6 +11,7 @@
 #include "container/container_dlg.h"
 #include "container/dialog_colors.h"
 #include "container/menu_command_list.h"
+#include "framework/cp949.h"
 #include "framework/message_box.h"
 #include "framework/window.h"
 #include "util/utility_lib.h"
@@ -138,14 +139,15 @@ void CKelvaraCompDlg::TellContainerAt(const char* command)
 
 int CKelvaraCompDlg::OnExecute(CKSMPParser* message)
 {
-    const std::string& command = message->GetCommand();
+    // Senders write commands in any case.
+    const std::string command = fw::ToLower(message->GetCommand());
     if (command == "res_autologin") {
         OnListLoaded();
     } else if (command == "reload_tree") {
         BuildTree();
     } else if (command == "network_error") {
         Ask("ATLN_DATA_MGR", "init_mgr");
-    } else if (command == "ReconnectToShell") {
+    } else if (command == "reconnecttoshell") {
         // Accepted: the watcher keeps its own connection to the shell.
     } else if (command == "addurl") {
         OpenAddDialog();

@@ -10,6 +10,7 @@
 #include "autologin/tree_action.h"
 #include "container/menu_command_list.h"
 #include "draw/fen_draw_object.h"
+#include "framework/cp949.h"
 #include "tests/autologin/component_window_fixture_win.h"
 #include "tests/support/message_pump_win.h"
 #include "tests/support/window_search_win.h"
@@ -134,8 +135,8 @@ TEST_F(ComponentChanges, RefusedChangesLeaveTheTree)
 // password percent-encoded), or as registered when none is stored; the browser for a new window.
 TEST_F(ComponentChanges, OpeningSites)
 {
-    ASSERT_EQ(service->Admin({"add-entry", altest::kDemoUser, "ftp://files.example.com/pub", "--group", Utf8("포털"),
-                              "--userid", "a@b:c", "--password", Utf8("p:w/d%비번"), "--desc", "Files"}),
+    ASSERT_EQ(service->Admin({"add-entry", altest::kDemoUser, "ftp://files.example.com/pub", "--group", "포털",
+                              "--userid", "a@b:c", "--password", "p:w/d%비번", "--desc", "Files"}),
               0);
     ASSERT_EQ(service->Admin({"add-entry", altest::kDemoUser, "FTP://open.example.com/", "--desc", "Open"}), 0);
     ASSERT_NE(Open(), nullptr);
@@ -187,8 +188,8 @@ TEST_F(ComponentChanges, OpeningSites)
 // disabled for an empty one, "&" shown as typed, and each item running "gourl".
 TEST_F(ComponentChanges, FavouritesMenu)
 {
-    ASSERT_EQ(service->Admin({"add-group", altest::kDemoUser, Utf8("빈 그룹")}), 0);
-    ASSERT_EQ(service->Admin({"add-entry", altest::kDemoUser, "http://rnd.example.com", "--group", Utf8("포털"),
+    ASSERT_EQ(service->Admin({"add-group", altest::kDemoUser, "빈 그룹"}), 0);
+    ASSERT_EQ(service->Admin({"add-entry", altest::kDemoUser, "http://rnd.example.com", "--group", "포털",
                               "--desc", "R&D"}),
               0);
     ASSERT_NE(Open(), nullptr);
@@ -222,7 +223,7 @@ TEST_F(ComponentChanges, FavouritesMenu)
         CKSMPParser* message = list.At(id);
         ASSERT_NE(message, nullptr) << id;
         EXPECT_EQ(message->GetCommand(), "gourl");
-        EXPECT_EQ(message->GetNameTo(), "KELVARA_COMP");
+        EXPECT_EQ(fw::ToLower(message->GetNameTo()), "kelvara_comp");
         urls += std::string(urls.empty() ? "" : " ") + message->GetString("url");
     }
     EXPECT_EQ(urls, "http://example.com/login http://www.gmarket.co.kr http://rnd.example.com http://www.naver.com "

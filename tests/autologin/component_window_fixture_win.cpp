@@ -40,6 +40,8 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT flags)
 {
+    // The browser watcher's word that Wine has no list of shell windows, at every list load.
+    if (text && std::string(text) == "Shell Windows interface is not avilable") return IDOK;
     ShownBoxes().push_back({nullptr, text ? text : "", caption ? caption : "", flags});
     if (!QueuedAnswers().empty()) {
         const int answer = QueuedAnswers().front();

@@ -47,7 +47,7 @@ public:
         return 1;
     }
     std::vector<CKSMPParser> received;
-    // The commands received, joined by " ".
+    // The commands received (the bus lowers them), joined by " ".
     std::string Commands() const;
 };
 
@@ -85,6 +85,7 @@ protected:
     // "caption:text|" for every box shown, in order.
     std::string Boxes() const;
 
+    sockettest::WinsockSession winsock;
     HMODULE module = nullptr;
     HWND host = nullptr;
     HWND panel = nullptr;
@@ -108,7 +109,8 @@ std::vector<fw::MessageRequest>& ShownBoxes();
 std::vector<int>& QueuedAnswers();
 std::vector<ShellCall>& ShellCalls();
 
-// Text of code page 949 as UTF-8, for comparing with kelvara-admin's output.
+// Text of code page 949 as UTF-8, for comparing with kelvara-admin's output (its arguments are
+// given as code page 949: Wine turns a command line into UTF-8 for a Linux program).
 std::string Utf8(const std::string& cp949);
 
 }  // namespace comptest

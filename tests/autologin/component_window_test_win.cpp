@@ -43,7 +43,7 @@ POINT ScreenOf(HWND window, int x, int y)
     return point;
 }
 
-// The last message of that command the container received, or null.
+// The last message of that command (lower case, as the bus delivers it) the container received, or null.
 const CKSMPParser* Last(const ContainerStandIn& container, const std::string& command)
 {
     for (auto it = container.received.rbegin(); it != container.received.rend(); ++it)
@@ -70,7 +70,7 @@ TEST_F(ComponentPanel, CreateShowsTheMembersTreeInTheOpenPanel)
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back().wParam, MAKEWPARAM(200, 300));
     EXPECT_EQ(reinterpret_cast<HWND>(sizes.back().lParam), panel);
-    const CKSMPParser* taskbar = Last(*container, "TaskbarControl");
+    const CKSMPParser* taskbar = Last(*container, "taskbarcontrol");
     ASSERT_NE(taskbar, nullptr);
     EXPECT_EQ(taskbar->GetInt("Show"), 1);
 
@@ -113,7 +113,7 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
         EXPECT_EQ(PanelSize().cy, step.size.cy) << step.how;
         EXPECT_EQ(HostMessages(8434).back().wParam, MAKEWPARAM(step.size.cx, step.size.cy)) << step.how;
         ASSERT_EQ(container->received.size(), told + 1) << step.how;
-        EXPECT_EQ(container->received.back().GetCommand(), "TaskbarControl") << step.how;
+        EXPECT_EQ(container->received.back().GetCommand(), "taskbarcontrol") << step.how;
         EXPECT_EQ(container->received.back().GetInt("Show"), step.show) << step.how;
         EXPECT_EQ(IsWindowVisible(Tree()) != FALSE, step.show == 1) << step.how;
         EXPECT_EQ(IsWindowVisible(GetDlgItem(panel, IDC_STATUS_TEXT)) != FALSE, step.show == 1) << step.how;
@@ -128,7 +128,7 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
     EXPECT_EQ(PanelSize().cx, 160);
     EXPECT_EQ(PanelSize().cy, 22);
     EXPECT_FALSE(IsWindowVisible(Tree()));
-    EXPECT_EQ(Last(*container, "TaskbarControl"), nullptr);
+    EXPECT_EQ(Last(*container, "taskbarcontrol"), nullptr);
 }
 
 // Pressing a grip and moving sizes the panel through the container, within 160..600 wide and
@@ -199,8 +199,8 @@ TEST_F(ComponentPanel, MouseOutsideTheButtonsGoesToTheContainer)
     const POINT menuPoint = ScreenOf(panel, 0, 18);
     SendMessageA(panel, WM_RBUTTONUP, 0, At(60, 5));
     SendMessageA(panel, WM_RBUTTONUP, 0, At(60, 120));
-    EXPECT_EQ(container->Commands(), "TaskbarControl ShowFavorityMenu");
-    const CKSMPParser* favourites = Last(*container, "ShowFavorityMenu");
+    EXPECT_EQ(container->Commands(), "taskbarcontrol showfavoritymenu");
+    const CKSMPParser* favourites = Last(*container, "showfavoritymenu");
     ASSERT_NE(favourites, nullptr);
     EXPECT_EQ(favourites->GetInt("PointX"), menuPoint.x);
     EXPECT_EQ(favourites->GetInt("PointY"), menuPoint.y);
@@ -208,9 +208,9 @@ TEST_F(ComponentPanel, MouseOutsideTheButtonsGoesToTheContainer)
     // Button 300 (the system menu) pressed and released with the mouse.
     SendMessageA(panel, WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
     SendMessageA(panel, WM_LBUTTONUP, 0, At(10, 10));
-    ASSERT_TRUE(wintest::PumpUntil([&] { return Last(*container, "ShowSystemMenu") != nullptr; }, 5s));
-    EXPECT_EQ(Last(*container, "ShowSystemMenu")->GetInt("PointX"), menuPoint.x);
-    EXPECT_EQ(Last(*container, "ShowSystemMenu")->GetInt("PointY"), menuPoint.y);
+    ASSERT_TRUE(wintest::PumpUntil([&] { return Last(*container, "showsystemmenu") != nullptr; }, 5s));
+    EXPECT_EQ(Last(*container, "showsystemmenu")->GetInt("PointX"), menuPoint.x);
+    EXPECT_EQ(Last(*container, "showsystemmenu")->GetInt("PointY"), menuPoint.y);
     EXPECT_EQ(HostMessages(WM_NCLBUTTONDOWN).size(), 1u);
     EXPECT_EQ(Boxes(), "");
 }
@@ -225,11 +225,11 @@ TEST_F(ComponentPanel, ButtonsAndMenusForTheContainer)
         WPARAM id;
         const char* command;
     } cases[] = {
-        {WM_DRAWOBJECT_NOTIFY, 100, "ShowSystemMenu"}, {WM_DRAWOBJECT_NOTIFY, 300, "ShowSystemMenu"},
+        {WM_DRAWOBJECT_NOTIFY, 100, "showsystemmenu"}, {WM_DRAWOBJECT_NOTIFY, 300, "showsystemmenu"},
         {WM_DRAWOBJECT_NOTIFY, 103, "hide_program"},   {WM_DRAWOBJECT_NOTIFY, 303, "hide_program"},
-        {WM_COMMAND, ID_COMP_SETTINGS, "show_option"}, {WM_COMMAND, ID_COMP_ABOUT, "AboutDlg"},
+        {WM_COMMAND, ID_COMP_SETTINGS, "show_option"}, {WM_COMMAND, ID_COMP_ABOUT, "aboutdlg"},
         {WM_COMMAND, ID_COMP_OPEN, "open"},            {WM_COMMAND, ID_COMP_LOGOFF, "logoff"},
-        {WM_COMMAND, ID_COMP_EXIT, "EXIT"},
+        {WM_COMMAND, ID_COMP_EXIT, "exit"},
     };
     for (const auto& c : cases) {
         container->received.clear();
