@@ -152,9 +152,15 @@ LRESULT CTreeCtrlEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CHAR:
         if (wParam == '\r' || (wParam == 0x1B && m_dragging)) return 0;
         break;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
         if (OnLeftButtonDown(point)) return 0;
-        break;
+        const LRESULT result = CallTree(message, wParam, lParam);
+        // Some controls mark the pressed item as a drop target once a drag begins, ours or not:
+        // only the drag's own target is shown.
+        if (Send(TVM_GETNEXTITEM, TVGN_DROPHILITE) != reinterpret_cast<LRESULT>(m_dropTarget))
+            Send(TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(m_dropTarget));
+        return result;
+    }
     case WM_LBUTTONDBLCLK:
         OnDoubleClick(point);
         return 0;

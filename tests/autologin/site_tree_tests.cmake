@@ -1,3 +1,10 @@
 # Tests of the site tree: its window-free rules natively; the control itself under Wine in a small
 # host window that answers its actions from a table.
 kelvara_add_test(autologin_site_tree_rules_test SOURCES site_tree_rules_test.cpp LIBS autologin_store)
+
+if(WIN32)
+  # The tree's pictures come from the component's resources, here linked into the test program.
+  kelvara_add_test(autologin_site_tree_test
+    SOURCES site_tree_fixture_win.cpp site_tree_test_win.cpp ${KELVARA_COMPONENT_ART_RC}
+    LIBS autologin_win ZoUtil kelvara_test_win)
+endif()
