@@ -2,7 +2,10 @@
 // pictures, the groups' saved open state, editing, keys, clicks, dragging and painting.
 #include "tests/autologin/site_tree_fixture_win.h"
 
+#include <algorithm>
+
 #include "autologin/site_tree_rules.h"
+#include "framework/dc.h"
 #include "tests/support/message_pump_win.h"
 
 namespace {
@@ -514,3 +517,83 @@ TEST_F(SiteTreeTest, TreeRebuiltWhileAnActionIsAnsweredIsLeftSound)
 }
 
 }  // namespace
+
+// Painting: the texts over the control's own drawing, read back from the window's pixels.
+class SiteTreePaintTest : public SiteTreeTest {
+protected:
+    // How many pixels of the item's text rectangle have exactly this colour, and the rightmost.
+    struct Found {
+        int count = 0;
+        int right = -1;
+    };
+    Found Look(HTREEITEM item, COLORREF colour)
+    {
+        RedrawWindow(treeWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        RECT rect{};
+        EXPECT_TRUE(tree.ItemRect(item, rect, true));
+        fw::WindowDc window(treeWindow);
+        Found found;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                if (GetPixel(window.get(), x, y) == colour) {
+                    ++found.count;
+                    found.right = std::max(found.right, x);
+                }
+        return found;
+    }
+    static constexpr COLORREF kGroup = 0xE75500;
+    static constexpr COLORREF kEntry = 0x202020;
+    static constexpr COLORREF kPlaceholderGrey = 0x808080;
+    static constexpr COLORREF kDropTarget = 0x0080FF;
+};
+
+TEST_F(SiteTreePaintTest, TextsInTheColoursOfTheirKind)
+{
+    HTREEITEM group = Group("Sites");
+    HTREEITEM empty = Group("Empty");
+    HTREEITEM entry = Entry("Sites", "http://a.com", "Entry");
+    HTREEITEM marks = Entry("Sites", "http://b.com", "&&&&&&&&&&");
+    tree.ExpandGroup(group, true);
+    tree.ExpandGroup(empty, true);
+    SendMessageA(treeWindow, TVM_SELECTITEM, TVGN_CARET, 0);
+    HTREEITEM placeholder = tree.Child(empty);
+
+    EXPECT_GT(Look(group, kGroup).count, 0);
+    EXPECT_EQ(Look(group, kEntry).count, 0);
+    EXPECT_GT(Look(entry, kEntry).count, 0);
+    EXPECT_GT(Look(placeholder, kPlaceholderGrey).count, 0);
+    EXPECT_EQ(Look(placeholder, kEntry).count, 0);
+    // Every "&" is drawn as itself: the ten of them fill the text's width, not half of it.
+    RECT rect{};
+    ASSERT_TRUE(tree.ItemRect(marks, rect, true));
+    EXPECT_GT(Look(marks, kEntry).right, rect.left + (rect.right - rect.left) * 3 / 4);
+
+    // The focused selection keeps the control's drawing; without the focus it is drawn as text.
+    tree.Select(entry);
+    SetFocus(treeWindow);
+    ASSERT_EQ(GetFocus(), treeWindow);
+    EXPECT_EQ(Look(entry, kEntry).count, 0);
+    EXPECT_GT(Look(entry, GetSysColor(COLOR_HIGHLIGHT)).count, 0);
+    SetFocus(host.Hwnd());
+    EXPECT_GT(Look(entry, kEntry).count, 0);
+}
+
+TEST_F(SiteTreePaintTest, DropTargetIsDrawnInItsColour)
+{
+    HTREEITEM group = Group("Sites");
+    HTREEITEM other = Group("Other");
+    Entry("Other", "http://there.com", "There");
+    HTREEITEM dragged = Entry("Sites", "http://a.com", "Dragged");
+    tree.ExpandGroup(group, true);
+    tree.ExpandGroup(other, true);
+    const POINT from = TextCentre(dragged);
+    const POINT to = TextCentre(other);
+    PostMessageA(treeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 40, from.y + 40));
+    SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    SendMessageA(treeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    EXPECT_GT(Look(other, kDropTarget).count, 0);
+    EXPECT_EQ(Look(other, kGroup).count, 0);
+    Key(VK_ESCAPE);
+    EXPECT_GT(Look(other, kGroup).count, 0);
+    EXPECT_EQ(Look(other, kDropTarget).count, 0);
+}
