@@ -8,3 +8,9 @@ if(WIN32)
     SOURCES site_tree_fixture_win.cpp site_tree_test_win.cpp ${KELVARA_COMPONENT_ART_RC}
     LIBS autologin_win ZoUtil kelvara_test_win)
 endif()
+
+if(WIN32)
+  # SiteTreePreview.exe: the tree as the component shows it, for screenshots; not installed.
+  add_executable(SiteTreePreview WIN32 site_tree_preview_win.cpp ${KELVARA_COMPONENT_ART_RC})
+  target_link_libraries(SiteTreePreview PRIVATE autologin_win)
+endif()
