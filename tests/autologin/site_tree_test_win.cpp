@@ -3,6 +3,7 @@
 #include "tests/autologin/site_tree_fixture_win.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "autologin/site_tree_rules.h"
 #include "framework/dc.h"
@@ -18,6 +19,12 @@ constexpr const char* kPlaceholder = CTreeCtrlEx::kPlaceholderText;
 int ImageOf(TreeImage image)
 {
     return static_cast<int>(image);
+}
+
+// The block's four texts: group, URL, target, description.
+std::tuple<std::string, std::string, std::string, std::string> Slots(const autologin::TreeActionBlock& block)
+{
+    return {block.group, block.url, block.target, block.description};
 }
 
 TEST_F(SiteTreeTest, GroupsAreUniqueAndSortedLatinBeforeKorean)
@@ -213,9 +220,7 @@ TEST_F(SiteTreeTest, GroupRenameByEditAsksTheParentFirst)
     // Refused: the old name stays.
     ASSERT_TRUE(EditSelectedWith("Travel"));
     ASSERT_EQ(Codes(), std::vector<int>{autologin::kActionRenameGroup});
-    EXPECT_EQ(host.actions[0].block.group, "여행");
-    EXPECT_EQ(host.actions[0].block.target, "Travel");
-    EXPECT_EQ(host.actions[0].block.url, "");
+    EXPECT_EQ(Slots(host.actions[0].block), Slots({"여행", "", "Travel", ""}));
     EXPECT_EQ(tree.ItemText(group), "여행");
     EXPECT_EQ(tree.FindGroup("Travel"), nullptr);
 
@@ -246,11 +251,7 @@ TEST_F(SiteTreeTest, EntryDescriptionEditSendsItsSlots)
     host.answers[autologin::kActionDescribeEntry] = true;
     ASSERT_TRUE(EditSelectedWith("Book shop"));
     ASSERT_EQ(Codes(), std::vector<int>{autologin::kActionDescribeEntry});
-    const auto& block = host.actions[0].block;
-    EXPECT_EQ(block.group, "쇼핑");
-    EXPECT_EQ(block.url, "https://shop.com/login");
-    EXPECT_EQ(block.description, "Book shop");
-    EXPECT_EQ(block.target, "");
+    EXPECT_EQ(Slots(host.actions[0].block), Slots({"쇼핑", "https://shop.com/login", "", "Book shop"}));
     HTREEITEM entry = tree.FindEntry("https://shop.com/login");
     EXPECT_EQ(tree.ItemText(entry), "Book shop");
     EXPECT_EQ(tree.Record(entry)->description, "Book shop");
@@ -296,9 +297,7 @@ TEST_F(SiteTreeTest, DeleteAndEnterKeys)
     tree.SelectByUrl("http://one.com");
     Key(VK_RETURN);
     ASSERT_EQ(Codes(), std::vector<int>{autologin::kActionEnterOnEntry});
-    EXPECT_EQ(host.actions[0].block.url, "http://one.com");
-    EXPECT_EQ(host.actions[0].block.description, "하나");
-    EXPECT_EQ(host.actions[0].block.group, "지울 그룹");
+    EXPECT_EQ(Slots(host.actions[0].block), Slots({"지울 그룹", "http://one.com", "", "하나"}));
     tree.Select(group);
     const bool open = tree.IsExpanded(group);
     Key(VK_RETURN);
@@ -314,8 +313,7 @@ TEST_F(SiteTreeTest, DeleteAndEnterKeys)
     Key(VK_DELETE);
     EXPECT_EQ(tree.FindEntry("http://one.com"), nullptr);
     ASSERT_EQ(Codes(), (std::vector<int>{autologin::kActionDeleteEntry, autologin::kActionDeleteEntry}));
-    EXPECT_EQ(host.actions[1].block.url, "http://one.com");
-    EXPECT_EQ(host.actions[1].block.description, "하나");
+    EXPECT_EQ(Slots(host.actions[1].block), Slots({"지울 그룹", "http://one.com", "", "하나"}));
 
     tree.Select(group);
     Key(VK_DELETE);
@@ -325,8 +323,7 @@ TEST_F(SiteTreeTest, DeleteAndEnterKeys)
     EXPECT_EQ(tree.FindGroup("지울 그룹"), nullptr);
     EXPECT_EQ(tree.FindEntry("http://two.com"), nullptr);
     EXPECT_EQ(host.actions.back().code, autologin::kActionDeleteGroup);
-    EXPECT_EQ(host.actions.back().block.group, "지울 그룹");
-    EXPECT_EQ(host.actions.back().block.url, "");
+    EXPECT_EQ(Slots(host.actions.back().block), Slots({"지울 그룹", "", "", ""}));
 
     // On a placeholder these keys do nothing.
     host.actions.clear();
@@ -350,9 +347,8 @@ TEST_F(SiteTreeTest, DoubleAndRightClicks)
     DoubleClick(entry);
     DoubleClickAt(below);
     ASSERT_EQ(Codes(), (std::vector<int>{autologin::kActionOpenEntry, autologin::kActionDoubleClickElsewhere}));
-    EXPECT_EQ(host.actions[0].block.url, "http://site.com");
-    EXPECT_EQ(host.actions[0].block.description, "사이트");
-    EXPECT_EQ(host.actions[1].block.url, "");
+    EXPECT_EQ(Slots(host.actions[0].block), Slots({"그룹", "http://site.com", "", "사이트"}));
+    EXPECT_EQ(Slots(host.actions[1].block), Slots({}));
 
     host.actions.clear();
     RightClickAt(TextCentre(entry));
@@ -364,9 +360,10 @@ TEST_F(SiteTreeTest, DoubleAndRightClicks)
     EXPECT_EQ(tree.Selection(), nullptr);
     ASSERT_EQ(Codes(), (std::vector<int>{autologin::kActionEntryMenu, autologin::kActionGroupMenu,
                                          autologin::kActionMainMenu, autologin::kActionMainMenu}));
-    EXPECT_EQ(host.actions[0].block.url, "http://site.com");
-    EXPECT_EQ(host.actions[1].block.group, "그룹");
-    EXPECT_EQ(host.actions[2].block.group, "");
+    EXPECT_EQ(Slots(host.actions[0].block), Slots({"그룹", "http://site.com", "", "사이트"}));
+    EXPECT_EQ(Slots(host.actions[1].block), Slots({"그룹", "", "", ""}));
+    EXPECT_EQ(Slots(host.actions[2].block), Slots({}));
+    EXPECT_EQ(Slots(host.actions[3].block), Slots({}));
 }
 
 TEST_F(SiteTreeTest, DroppedEntryMovesIntoTheTargetsGroup)
@@ -382,11 +379,7 @@ TEST_F(SiteTreeTest, DroppedEntryMovesIntoTheTargetsGroup)
     // Refused: nothing moves.
     Drag(tree.FindEntry("http://moving.com"), tree.FindEntry("http://there.com"));
     ASSERT_EQ(Codes(), std::vector<int>{autologin::kActionMoveEntry});
-    const auto& block = host.actions[0].block;
-    EXPECT_EQ(block.group, "출발");
-    EXPECT_EQ(block.url, "http://moving.com");
-    EXPECT_EQ(block.description, "옮길 곳");
-    EXPECT_EQ(block.target, "도착");
+    EXPECT_EQ(Slots(host.actions[0].block), Slots({"출발", "http://moving.com", "도착", "옮길 곳"}));
     EXPECT_EQ(tree.Record(tree.FindEntry("http://moving.com"))->group, "출발");
 
     // Accepted: onto an entry means into its group; the moved entry is selected.
