@@ -1,0 +1,16 @@
+# The site and group dialogs: their text rules as portable code, the dialogs in the component,
+# and their templates and pictures in the component's resources (and in their tests').
+target_sources(autologin_store PRIVATE entry_text.cpp)
+
+if(WIN32)
+  target_sources(autologin_win PRIVATE
+    entry_dialog_base_win.cpp
+    site_dialog_base_win.cpp
+    add_url_dlg_win.cpp
+    modify_url_dlg_win.cpp
+    modify_group_dlg_win.cpp
+    get_group_name_dlg_win.cpp
+    ${CMAKE_SOURCE_DIR}/container/dialog_colors_win.cpp)
+  target_link_libraries(autologin_win PUBLIC ZoUtil KelvaraCommon)
+  target_sources(KelvaraComp PRIVATE res/entry_dialogs.rc)
+endif()
