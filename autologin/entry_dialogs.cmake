@@ -14,3 +14,9 @@ if(WIN32)
   target_link_libraries(autologin_win PUBLIC ZoUtil KelvaraCommon)
   target_sources(KelvaraComp PRIVATE res/entry_dialogs.rc)
 endif()
+
+if(WIN32)
+  # A look at each dialog over demo data (tests/autologin/entry_dialogs_screenshots.sh).
+  add_executable(EntryDialogsPreview WIN32 entry_dialogs_preview_win.cpp res/entry_dialogs.rc)
+  target_link_libraries(EntryDialogsPreview PRIVATE autologin_win)
+endif()
