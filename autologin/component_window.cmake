@@ -11,8 +11,7 @@ if(WIN32)
     component_window_actions_win.cpp
     component_window_favorites_win.cpp
     component_window_shell_win.cpp
-    res/component_window.rc
-    ${CMAKE_SOURCE_DIR}/container/dialog_colors_win.cpp)
+    res/component_window.rc)
   target_link_libraries(KelvaraComp PRIVATE autologin_window_text ZoDraw ZoUtil KelvaraCommon fw_win comctl32 shell32
                         ws2_32)
 endif()
