@@ -15,3 +15,11 @@ if(WIN32)
   target_link_libraries(KelvaraComp PRIVATE autologin_window_text ZoDraw ZoUtil KelvaraCommon fw_win comctl32 shell32
                         ws2_32)
 endif()
+
+if(WIN32)
+  # The site tree filled as the panel fills it, against a plain tree view (run under Wine:
+  # bench/autologin/run_tree_fill_bench.sh).
+  # The tree's pictures come from the component's resources, linked into the program.
+  add_executable(tree_fill_bench ${CMAKE_SOURCE_DIR}/bench/autologin/tree_fill_bench_win.cpp ${KELVARA_COMPONENT_ART_RC})
+  target_link_libraries(tree_fill_bench PRIVATE autologin_win comctl32)
+endif()

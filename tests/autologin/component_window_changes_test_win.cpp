@@ -7,12 +7,14 @@
 #include <chrono>
 
 #include "autologin/component_window_resource.h"
+#include "autologin/entry_dialogs_resource.h"
 #include "autologin/tree_action.h"
 #include "container/menu_command_list.h"
 #include "draw/fen_draw_object.h"
 #include "framework/cp949.h"
 #include "tests/autologin/component_window_fixture_win.h"
 #include "tests/support/message_pump_win.h"
+#include "tests/support/modal_script_win.h"
 #include "tests/support/window_search_win.h"
 #include "util/utility_lib.h"
 
@@ -25,6 +27,22 @@ constexpr const char* kDemoTree = "Default[Example] 쇼핑[G마켓] 포털[네�
 constexpr const char* kEmpty = "등록된 대상 없음";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+void Type(HWND dialog, int id, const std::string& text)
+{
+    SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void Click(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void ChooseGroup(HWND dialog, const char* name)
+{
+    HWND list = GetDlgItem(dialog, IDC_ENTRY_GROUP);
+    SendMessageA(list, CB_SETCURSEL,
+                 static_cast<WPARAM>(SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(name))),
+                 0);
+}
 
 LRESULT TreeAction(HWND panel, int action, const autologin::TreeActionBlock& block)
 {
@@ -83,6 +101,66 @@ TEST_F(ComponentChanges, ChangesSurviveANewWindow)
     EXPECT_TRUE(WaitForTree(std::string("Default[") + kEmpty + "] Empty[네이버] Shop[G마켓] 여행[" + kEmpty +
                             "] 포털[다음 메일]"))
         << TreeText();
+}
+
+// Sites added and changed through the dialogs the panel opens: each new item is keyed by the
+// exact address the dialog stored (with "http://" put before "mms://", none before an address
+// that mentions "ftp://"), so it can be deleted from the tree at once.
+TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+    const auto add = [&](const char* address, const char* description, const char* group) {
+        wintest::ModalScript script;
+        script.Then("추가하기", [&](HWND d) {
+            SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDC_ENTRY_URL)), TRUE);
+            Type(d, IDC_ENTRY_URL, address);
+            SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDC_ENTRY_DESC)), TRUE);
+            Type(d, IDC_ENTRY_DESC, description);
+            ChooseGroup(d, group);
+            Click(d, IDC_ADD_REGISTER);
+        });
+        return script.Run([&] { return SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 304, 0) == 0 ? IDOK : IDCANCEL; });
+    };
+    ASSERT_EQ(add("go.example.com/?next=ftp://x", "Go", "포털"), IDOK) << Boxes();
+    EXPECT_EQ(SelectedText(), "Go");
+    ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, "\tid \tGo\t"); })) << ServerLogins();
+    SendMessageA(panel, WM_COMMAND, ID_COMP_DELETE_ENTRY, 0);
+    EXPECT_EQ(TreeText(), kDemoTree);
+    EXPECT_EQ(Boxes(), "즐겨찾기 삭제:\"Go\" 을 삭제하겠습니까?|");
+    ASSERT_TRUE(WaitForServer([](const std::string& l) { return !Has(l, "go.example.com"); })) << ServerLogins();
+
+    ASSERT_EQ(add("mms://media.example.com/a", "Media", "(그룹없음)"), IDOK) << Boxes();
+    EXPECT_EQ(TreeText(), "Default[Example,Media] 쇼핑[G마켓] 포털[네이버,다음]");
+    EXPECT_EQ(SelectedText(), "Media");
+    ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, "http://mms://media.example.com/a"); }))
+        << ServerLogins();
+
+    wintest::ModalScript change;
+    change.Then("URL 속성 변경", [&](HWND d) {
+        Type(d, IDC_ENTRY_DESC, "Media 2");
+        ChooseGroup(d, "쇼핑");
+        Click(d, IDC_MODIFY_OK);
+    });
+    ASSERT_EQ(change.Run([&] { return SendMessageA(panel, WM_COMMAND, ID_COMP_CHANGE_ENTRY, 0) == 0 ? IDOK : IDCANCEL; }),
+              IDOK);
+    EXPECT_EQ(TreeText(), "Default[Example] 쇼핑[G마켓,Media 2] 포털[네이버,다음]");
+    ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, "\tMedia 2\t"); })) << ServerLogins();
+
+    Select("포털");
+    wintest::ModalScript rename;
+    rename.Then("그룹 속성 변경", [&](HWND d) {
+        Type(d, IDC_GROUP_NAME, "Portal");
+        Click(d, IDC_MODIFY_GROUP_OK);
+    });
+    ASSERT_EQ(rename.Run([&] { return SendMessageA(panel, WM_COMMAND, ID_COMP_CHANGE_ENTRY, 0) == 0 ? IDOK : IDCANCEL; }),
+              IDOK);
+    EXPECT_EQ(TreeText(), "Default[Example] Portal[네이버,다음] 쇼핑[G마켓,Media 2]");
+    ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, " Portal\n"); })) << ServerLogins();
+
+    Close();
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(WaitForTree("Default[Example] Portal[네이버,다음] 쇼핑[G마켓,Media 2]")) << TreeText();
 }
 
 // Changes the data manager or the user refuses leave the tree as it was, with their messages.

@@ -247,6 +247,12 @@ void ComponentWindowTest::Select(const std::string& text) const
     SendMessageA(Tree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
+std::string ComponentWindowTest::SelectedText() const
+{
+    HTREEITEM item = NextItem(Tree(), nullptr, TVGN_CARET);
+    return item ? ItemText(Tree(), item) : std::string();
+}
+
 bool ComponentWindowTest::WaitForTree(const std::string& text)
 {
     return wintest::PumpUntil([&] { return TreeText() == text; }, std::chrono::seconds(15));

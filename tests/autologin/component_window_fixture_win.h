@@ -69,6 +69,8 @@ protected:
     std::string TreeText() const;
     HTREEITEM FindItem(const std::string& text) const;
     void Select(const std::string& text) const;
+    // The text of the tree's selected item; empty when none is.
+    std::string SelectedText() const;
     // Waits until the tree shows text (TreeText).
     bool WaitForTree(const std::string& text);
     // Ends the in-place edit the panel started with this text typed.

@@ -10,3 +10,12 @@ if(WIN32)
     PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service)
   add_dependencies(component_window_test KelvaraComp)
 endif()
+
+if(WIN32)
+  # The panel in the container on screen (tests/autologin/component_screenshots.sh); not installed.
+  add_executable(ComponentPreview WIN32 component_preview_win.cpp data_mgr_fixture_win.cpp
+                 ${CMAKE_SOURCE_DIR}/container/container.rc)
+  target_link_libraries(ComponentPreview PRIVATE container_ui autologin_win socket_test_fixture kelvara_test_service
+                        GTest::gtest)
+  add_dependencies(ComponentPreview KelvaraComp)
+endif()
