@@ -16,6 +16,6 @@ if(WIN32)
   add_executable(ComponentPreview WIN32 component_preview_win.cpp data_mgr_fixture_win.cpp
                  ${CMAKE_SOURCE_DIR}/container/container.rc)
   target_link_libraries(ComponentPreview PRIVATE container_ui autologin_win socket_test_fixture kelvara_test_service
-                        GTest::gtest)
+                        kelvara_test_win GTest::gtest)
   add_dependencies(ComponentPreview KelvaraComp)
 endif()
