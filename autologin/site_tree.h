@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "autologin/tree_action.h"
 #include "framework/handle.h"
@@ -99,11 +100,13 @@ private:
     bool IsLive(HTREEITEM item) const noexcept { return item && (m_records.count(item) || IsPlaceholder(item)); }
     HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<ItemRecord> record);
     void EnsurePlaceholder(HTREEITEM group);
-    void RemovePlaceholders(HTREEITEM group);
+    void RemovePlaceholder(HTREEITEM group);
     // Deletes the item with its children and forgets their records.
     void DeleteItemTree(HTREEITEM item);
     void ForgetItem(HTREEITEM item) noexcept;
-    void SortChildren(HTREEITEM parent) const noexcept;
+    // Sorts a parent's children in the control after a text changed.
+    void SortChildren(HTREEITEM parent);
+    static bool SortsBefore(const ItemRecord& a, const ItemRecord& b);
     void SetFolderImage(HTREEITEM group, bool open) const noexcept;
     void ToggleGroup(HTREEITEM group);
     int SavedFolderState(const std::string& name) const;
@@ -139,6 +142,9 @@ private:
     std::unordered_set<HTREEITEM> m_placeholders;
     std::unordered_map<std::string, HTREEITEM> m_groupItems;  // by name
     std::unordered_map<std::string, HTREEITEM> m_entryItems;  // by URL
+    // Each parent's children that have records, in the control's order (the root as TVI_ROOT):
+    // a new item goes straight to its place instead of the whole level being sorted again.
+    std::unordered_map<HTREEITEM, std::vector<HTREEITEM>> m_sorted;
     bool m_quietExpand = false;  // expanding to a saved state: nothing to write
     bool m_destroying = false;   // the window is going: its items go with it, unasked
 

@@ -2,6 +2,7 @@
 // and the groups' remembered open state.
 #include "autologin/site_tree.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -15,11 +16,38 @@ namespace {
 using autologin::TreeImage;
 using autologin::TreeItemRecord;
 
-const char kInstanceProperty[] = "Kelvara.SiteTree";
 const char kSettingsStore[] = "USER_SETTING_KELVARACOMP_INFO";
 const char kFolderSection[] = "Folder Status";
 constexpr COLORREF kBackground = 0xE4E4E4;
 constexpr COLORREF kTransparent = 0xFF0000;
+
+// The attached controls, looked up for every message of theirs: a window property would cost a
+// round trip to the window server on some systems for each one.
+std::vector<CTreeCtrlEx*>& Attached()
+{
+    static std::vector<CTreeCtrlEx*> attached;
+    return attached;
+}
+
+CTreeCtrlEx* FindAttached(HWND hwnd) noexcept
+{
+    for (CTreeCtrlEx* tree : Attached())
+        if (tree->Hwnd() == hwnd) return tree;
+    return nullptr;
+}
+
+// Makes sure one more element goes in without allocating, so that the control's item and our
+// record of it are added together or not at all; grows geometrically.
+template <class Container>
+void RoomForOne(Container& container)
+{
+    const std::size_t size = container.size();
+    if constexpr (requires { container.capacity(); }) {
+        if (size == container.capacity()) container.reserve(2 * size + 4);
+    } else {
+        if (size + 1 > container.bucket_count() * container.max_load_factor()) container.reserve(2 * size + 4);
+    }
+}
 
 int ImageIndex(TreeImage image)
 {
@@ -69,16 +97,17 @@ CTreeCtrlEx::~CTreeCtrlEx()
 
 bool CTreeCtrlEx::Attach(HWND tree) noexcept
 {
-    if (m_hwnd || !IsWindow(tree) || GetPropA(tree, kInstanceProperty)) return false;
+    if (m_hwnd || !IsWindow(tree) || FindAttached(tree)) return false;
     char className[32] = {};
     GetClassNameA(tree, className, sizeof className);
     if (lstrcmpiA(className, WC_TREEVIEWA) != 0) return false;
     try {
         m_images = MakeImages();
+        if (!m_images) return false;
+        Attached().push_back(this);
     } catch (...) {
         return false;
     }
-    if (!m_images || !SetPropA(tree, kInstanceProperty, this)) return false;
     m_hwnd = tree;
     m_treeProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CTreeCtrlEx::TreeProc)));
@@ -96,8 +125,8 @@ void CTreeCtrlEx::Detach() noexcept
     if (IsWindow(m_hwnd)) {
         SetImageList(nullptr);
         SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_treeProc));
-        RemovePropA(m_hwnd, kInstanceProperty);
     }
+    std::erase(Attached(), this);
     m_hwnd = nullptr;
     m_treeProc = nullptr;
     m_destroying = false;
@@ -106,7 +135,7 @@ void CTreeCtrlEx::Detach() noexcept
 
 LRESULT CALLBACK CTreeCtrlEx::TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    auto* self = static_cast<CTreeCtrlEx*>(GetPropA(hwnd, kInstanceProperty));
+    CTreeCtrlEx* self = FindAttached(hwnd);
     if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         const WNDPROC previous = self->m_treeProc;
@@ -213,17 +242,33 @@ autologin::TreeItemRecord* CTreeCtrlEx::MutableRecord(HTREEITEM item) const noex
 HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int image,
                                   std::unique_ptr<ItemRecord> record)
 {
-    m_records.reserve(m_records.size() + 1);
-    m_placeholders.reserve(m_placeholders.size() + 1);
-    HTREEITEM item = Insert({.text = text, .parent = parent, .image = image,
+    RoomForOne(m_records);
+    RoomForOne(m_placeholders);
+    // Records go to their sorted place (after the last that does not sort after them); a
+    // placeholder is alone in its group.
+    std::vector<HTREEITEM>* siblings = nullptr;
+    std::vector<HTREEITEM>::iterator place;
+    HTREEITEM after = TVI_LAST;
+    if (record) {
+        siblings = &m_sorted[parent];
+        RoomForOne(*siblings);
+        place = std::upper_bound(siblings->begin(), siblings->end(), *record, [this](const ItemRecord& added, HTREEITEM item) {
+            const ItemRecord* other = Record(item);
+            return other && SortsBefore(added, *other);
+        });
+        after = place == siblings->begin() ? TVI_FIRST : *(place - 1);
+    }
+    HTREEITEM item = Insert({.text = text, .parent = parent, .after = after, .image = image,
                              .param = reinterpret_cast<LPARAM>(record.get())});
     if (!item) return nullptr;
     // A handle may come back for a new item after a deletion the tree did not report.
     ForgetItem(item);
-    if (record)
+    if (record) {
+        siblings->insert(place, item);
         m_records.emplace(item, std::move(record));
-    else
+    } else {
         m_placeholders.insert(item);
+    }
     return item;
 }
 
@@ -232,13 +277,10 @@ void CTreeCtrlEx::EnsurePlaceholder(HTREEITEM group)
     if (group && !Child(group)) InsertItem(group, kPlaceholderText, ImageIndex(TreeImage::kPlaceholder), nullptr);
 }
 
-void CTreeCtrlEx::RemovePlaceholders(HTREEITEM group)
+void CTreeCtrlEx::RemovePlaceholder(HTREEITEM group)
 {
-    for (HTREEITEM child = Child(group); child;) {
-        HTREEITEM next = NextSibling(child);
-        if (IsPlaceholder(child)) DeleteItemTree(child);
-        child = next;
-    }
+    // The placeholder is only ever alone in its group.
+    if (HTREEITEM first = Child(group); first && IsPlaceholder(first)) DeleteItemTree(first);
 }
 
 void CTreeCtrlEx::DeleteItemTree(HTREEITEM item)
@@ -254,15 +296,24 @@ void CTreeCtrlEx::ForgetItem(HTREEITEM item) noexcept
 {
     if (const auto it = m_records.find(item); it != m_records.end()) {
         const ItemRecord& record = *it->second;
-        auto& index = record.kind == ItemRecord::kGroup ? m_groupItems : m_entryItems;
-        const std::string& key = record.kind == ItemRecord::kGroup ? record.group : record.url;
+        const bool group = record.kind == ItemRecord::kGroup;
+        auto& index = group ? m_groupItems : m_entryItems;
+        const std::string& key = group ? record.group : record.url;
         if (const auto found = index.find(key); found != index.end() && found->second == item) index.erase(found);
+        const auto level = m_sorted.find(group ? TVI_ROOT : FindGroup(record.group));
+        if (level != m_sorted.end()) std::erase(level->second, item);
+        if (group) m_sorted.erase(item);
         m_records.erase(it);
     }
     m_placeholders.erase(item);
     if (m_editItem == item) m_editItem = nullptr;
     if (m_dragItem == item) m_dragItem = nullptr;
     if (m_dropTarget == item) m_dropTarget = nullptr;
+}
+
+bool CTreeCtrlEx::SortsBefore(const ItemRecord& a, const ItemRecord& b)
+{
+    return autologin::CompareItemTexts(SortText(a), SortText(b), LocaleCompare) < 0;
 }
 
 int CALLBACK CTreeCtrlEx::CompareItems(LPARAM first, LPARAM second, LPARAM) noexcept
@@ -277,12 +328,16 @@ int CALLBACK CTreeCtrlEx::CompareItems(LPARAM first, LPARAM second, LPARAM) noex
     }
 }
 
-void CTreeCtrlEx::SortChildren(HTREEITEM parent) const noexcept
+void CTreeCtrlEx::SortChildren(HTREEITEM parent)
 {
     TVSORTCB sort{};
     sort.hParent = parent;
     sort.lpfnCompare = &CTreeCtrlEx::CompareItems;
     Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+    std::vector<HTREEITEM>& siblings = m_sorted[parent];
+    siblings.clear();
+    for (HTREEITEM child = parent == TVI_ROOT ? Root() : Child(parent); child; child = NextSibling(child))
+        if (Record(child)) siblings.push_back(child);
 }
 
 HTREEITEM CTreeCtrlEx::GroupOf(HTREEITEM item) const noexcept
@@ -352,7 +407,7 @@ HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
     auto record = std::make_unique<ItemRecord>();
     record->kind = ItemRecord::kGroup;
     record->group = name;
-    m_groupItems.reserve(m_groupItems.size() + 1);
+    RoomForOne(m_groupItems);
     HTREEITEM group = InsertItem(TVI_ROOT, name, ImageIndex(TreeImage::kFolderClosed), std::move(record));
     if (!group) return nullptr;
     m_groupItems[name] = group;
@@ -363,7 +418,6 @@ HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
         ExpandGroup(group, true);
         m_quietExpand = false;
     }
-    SortChildren(TVI_ROOT);
     return group;
 }
 
@@ -380,15 +434,14 @@ HTREEITEM CTreeCtrlEx::AddEntry(const std::string& group, const std::string& url
     record->url = url;
     record->description = description;
     record->login = login;
-    m_entryItems.reserve(m_entryItems.size() + 1);
-    RemovePlaceholders(parent);
+    RoomForOne(m_entryItems);
+    RemovePlaceholder(parent);
     HTREEITEM entry = InsertItem(parent, description, ImageIndex(autologin::EntryImage(url, login)), std::move(record));
     if (!entry) {
         EnsurePlaceholder(parent);
         return nullptr;
     }
     m_entryItems[url] = entry;
-    SortChildren(parent);
     return entry;
 }
 
@@ -399,7 +452,7 @@ bool CTreeCtrlEx::RenameGroup(const std::string& oldName, const std::string& new
     if (oldName == newName) return true;
     if (FindGroup(newName)) return false;  // names stay unique, as in the store
     ItemRecord* record = MutableRecord(group);
-    m_groupItems.reserve(m_groupItems.size() + 1);
+    RoomForOne(m_groupItems);
     if (!SetItemText(group, newName)) return false;
     record->group = newName;
     m_groupItems.erase(oldName);
@@ -471,6 +524,7 @@ void CTreeCtrlEx::DeleteAllItems() noexcept
     m_placeholders.clear();
     m_groupItems.clear();
     m_entryItems.clear();
+    m_sorted.clear();
 }
 
 HTREEITEM CTreeCtrlEx::FindGroup(const std::string& name) const
