@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
     // The same pictures for the plain tree.
     SendMessageA(plain, TVM_SETIMAGELIST, TVSIL_NORMAL, SendMessageA(ours, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
 
-    const double plainNs = bench::NanosPerLongCall(options, [&] {
+    const auto fillPlain = [&] {
         ShowWindow(plain, SW_HIDE);
         SendMessageA(plain, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
         for (const Sample& group : sample) {
@@ -104,8 +105,8 @@ int main(int argc, char** argv)
         }
         ShowWindow(plain, SW_SHOW);
         UpdateWindow(plain);
-    });
-    const double oursNs = bench::NanosPerLongCall(options, [&] {
+    };
+    const auto fillOurs = [&] {
         tree.Show(false);
         tree.DeleteAllItems();
         for (const Sample& group : sample) {
@@ -114,12 +115,23 @@ int main(int argc, char** argv)
         }
         tree.Show(true);
         UpdateWindow(ours);
-    });
+    };
+    // The two in turn, so that both meet the same load of the machine; the best round of each.
+    // The first fill of the site tree also reads each group's saved open state from the store.
+    const bench::Options single{0, 1};
+    const double firstNs = bench::NanosPerLongCall(single, fillOurs);
+    double plainNs = 1e300, oursNs = 1e300;
+    for (int round = 0; round < std::max(options.rounds, 1) * 2; ++round) {
+        plainNs = std::min(plainNs, bench::NanosPerLongCall(single, fillPlain));
+        oursNs = std::min(oursNs, bench::NanosPerLongCall(single, fillOurs));
+    }
     std::printf("site tree of %d entries in %d groups: %d items\n", kGroups * kEntriesPerGroup, kGroups, tree.Count());
     bench::Report("plain tree control, same items", plainNs);
     char ratio[64];
     std::snprintf(ratio, sizeof ratio, "x%.2f of the plain tree", oursNs / plainNs);
     bench::Report("site tree (records, sorting, pictures)", oursNs, ratio);
+    std::snprintf(ratio, sizeof ratio, "x%.2f of the plain tree", firstNs / plainNs);
+    bench::Report("site tree, first fill", firstNs, ratio);
     tree.Detach();
     host.Destroy();
     return 0;

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "autologin/site_tree_rules.h"
+#include "common/global_info.h"
 #include "framework/dc.h"
 #include "tests/support/message_pump_win.h"
 
@@ -168,6 +169,10 @@ TEST_F(SiteTreeTest, OpenStateIsSavedAndReadBackByName)
     EXPECT_EQ(FolderStatus("열린 그룹"), 0);
     EXPECT_EQ(Image(open), ImageOf(TreeImage::kFolderClosed));
     tree.ExpandGroup(open, true);
+
+    // A state already in the settings (from an earlier run) opens a group added with it.
+    theGlobal.WritePrivateInt("Folder Status", "지난번에 연 그룹", 1, "USER_SETTING_KELVARACOMP_INFO");
+    EXPECT_TRUE(tree.IsExpanded(Group("지난번에 연 그룹", true)));
 
     // The next fill opens what was open, and only when asked to.
     tree.DeleteAllItems();
