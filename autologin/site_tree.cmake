@@ -6,10 +6,3 @@ if(WIN32)
   target_sources(autologin_win PRIVATE site_tree_win.cpp site_tree_input_win.cpp site_tree_paint_win.cpp)
   target_link_libraries(autologin_win PUBLIC KelvaraCommon comctl32)
 endif()
-
-if(WIN32)
-  # Filling the tree under Wine against a plain tree control in the same run.
-  add_executable(site_tree_fill_bench ${CMAKE_SOURCE_DIR}/bench/autologin/site_tree_fill_bench_win.cpp
-                 ${KELVARA_COMPONENT_ART_RC})
-  target_link_libraries(site_tree_fill_bench PRIVATE autologin_win)
-endif()
