@@ -230,6 +230,8 @@ LRESULT CTreeCtrlEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
         OnRightButtonDown(point);
         return 0;
+    case WM_RBUTTONUP:
+        return 0;  // the press made the action: no context menu message on top of it
     case kRightClickMessage:
         OnRightClickPosted(reinterpret_cast<HTREEITEM>(lParam));
         return 0;

@@ -159,13 +159,14 @@ TEST_F(SiteTreeTest, OpenStateIsSavedAndReadBackByName)
     EXPECT_FALSE(tree.IsExpanded(closed));
     EXPECT_EQ(FolderStatus("닫힌 그룹"), 0);
     // The control's own button writes it too.
-    tree.EnsureVisible(open);
-    SendMessageA(treeWindow, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(open));
-    NMTREEVIEWA expanded{};
-    expanded.hdr = {treeWindow, 22000, static_cast<UINT>(TVN_ITEMEXPANDEDA)};
-    expanded.action = TVE_COLLAPSE;
-    expanded.itemNew.hItem = open;
-    SendMessageA(host.Hwnd(), WM_NOTIFY, 22000, reinterpret_cast<LPARAM>(&expanded));
+    const POINT row = TextCentre(open);
+    POINT button{-1, row.y};
+    for (int x = 0; x < row.x && button.x < 0; ++x)
+        if (tree.HitTest({x, row.y}).flags & TVHT_ONITEMBUTTON) button.x = x;
+    ASSERT_GE(button.x, 0);
+    SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    SendMessageA(treeWindow, WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    EXPECT_FALSE(tree.IsExpanded(open));
     EXPECT_EQ(FolderStatus("열린 그룹"), 0);
     EXPECT_EQ(Image(open), ImageOf(TreeImage::kFolderClosed));
     tree.ExpandGroup(open, true);
