@@ -141,6 +141,8 @@ private:
     // Painting (site_tree_paint_win.cpp).
     void Paint();
     void DrawItemTexts(HDC dc, const RECT& client) const;
+    // The picture that follows the cursor while the item is dragged: its image and text.
+    fw::UniqueImageList MakeDragImage(HTREEITEM item) const;
 
     WNDPROC m_treeProc = nullptr;
     fw::ImageList m_images;
