@@ -28,6 +28,24 @@ std::tuple<std::string, std::string, std::string, std::string> Slots(const autol
     return {block.group, block.url, block.target, block.description};
 }
 
+TEST_F(SiteTreeTest, AttachTakesOnlyAFreeTreeControl)
+{
+    CTreeCtrlEx other;
+    EXPECT_FALSE(other.Attach(host.Hwnd()));  // not a tree
+    EXPECT_FALSE(other.Attach(treeWindow));   // taken
+    EXPECT_EQ(other.AddGroup("그룹", false), nullptr);
+
+    // Given back, the control is empty and can be taken again.
+    Group("그룹");
+    tree.Detach();
+    EXPECT_EQ(SendMessageA(treeWindow, TVM_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(tree.FindGroup("그룹"), nullptr);
+    ASSERT_TRUE(other.Attach(treeWindow));
+    EXPECT_NE(other.AddGroup("그룹", false), nullptr);
+    other.Detach();
+    ASSERT_TRUE(tree.Attach(treeWindow));
+}
+
 TEST_F(SiteTreeTest, GroupsAreUniqueAndSortedLatinBeforeKorean)
 {
     HTREEITEM first = Group("뉴스");
