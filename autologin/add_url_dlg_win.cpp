@@ -76,8 +76,8 @@ void CAddURLDlg::OnAddressLeft()
 
 void CAddURLDlg::OnOK()
 {
-    std::string url = autologin::WithoutSpaces(Text(IDC_ENTRY_URL));
-    const std::string userId = autologin::WithoutSpaces(Text(IDC_ENTRY_USERID));
+    std::string url = fw::RemoveSpaces(Text(IDC_ENTRY_URL));
+    const std::string userId = fw::RemoveSpaces(Text(IDC_ENTRY_USERID));
     const std::string password = Text(IDC_ENTRY_PASSWORD);
     const std::string description(fw::TrimRight(Text(IDC_ENTRY_DESC)));
     if (url.empty()) {

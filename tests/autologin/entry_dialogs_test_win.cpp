@@ -96,6 +96,23 @@ protected:
                std::to_string(e->is_security);
     }
 
+    struct Refusal {
+        const char* typed;
+        const char* box;  // "caption:text"
+    };
+    // Types each name into a group dialog and presses its OK button: each is refused with its
+    // box, and the dialog stays open with the focus on the name.
+    void ExpectRefused(HWND dialog, int okId, std::initializer_list<Refusal> refusals)
+    {
+        for (const Refusal& r : refusals) {
+            Type(dialog, IDC_GROUP_NAME, r.typed);
+            Click(dialog, okId);
+            EXPECT_EQ(LastBox(MB_ICONINFORMATION), r.box) << r.typed;
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_TRUE(Focused(dialog, IDC_GROUP_NAME));
+        }
+    }
+
     int GroupSeq(const char* name) const
     {
         const AutoLoginGroup* group = mgr->Store().FindGroup(name);
@@ -331,21 +348,10 @@ TEST_F(EntryDialogs, AddIntoANewGroup)
                   Click(d, IDC_ADD_REGISTER);
               })
         .Then("새 그룹 만들기", [&](HWND d) {
-            const struct {
-                const char* typed;
-                const char* box;
-            } refused[] = {
-                {"   ", "새 그룹 만들기:그룹명을 입력해 주십시오."},
-                {"포털", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."},
-                {"Default  ", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."},
-            };
-            for (const auto& r : refused) {
-                Type(d, IDC_GROUP_NAME, r.typed);
-                Click(d, IDC_NEW_GROUP_OK);
-                EXPECT_EQ(LastBox(MB_ICONINFORMATION), r.box) << r.typed;
-                EXPECT_TRUE(IsWindowVisible(d));
-                EXPECT_TRUE(Focused(d, IDC_GROUP_NAME));
-            }
+            ExpectRefused(d, IDC_NEW_GROUP_OK,
+                          {{"   ", "새 그룹 만들기:그룹명을 입력해 주십시오."},
+                           {"포털", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."},
+                           {"Default  ", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."}});
             // "@" is refused only when renaming.
             Type(d, IDC_GROUP_NAME, "블로그 @ 모음  ");
             Click(d, IDC_NEW_GROUP_OK);
@@ -366,9 +372,8 @@ TEST_F(EntryDialogs, NewGroupNameOfAnEmptyGroupIsTaken)
     CGetGroupNameDlg dialog;
     ModalScript script;
     script.Then("새 그룹 만들기", [&](HWND d) {
-        Type(d, IDC_GROUP_NAME, "빈 그룹");
-        Click(d, IDC_NEW_GROUP_OK);
-        EXPECT_EQ(LastBox(MB_ICONINFORMATION), "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오.");
+        ExpectRefused(d, IDC_NEW_GROUP_OK,
+                      {{"빈 그룹", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."}});
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(script.Run([&] { return dialog.DoModal(nullptr); }), IDCANCEL);
@@ -471,20 +476,10 @@ TEST_F(EntryDialogs, RenameGroup)
     ModalScript script;
     script.Then("그룹 속성 변경", [&](HWND d) {
         EXPECT_EQ(Text(d, IDC_GROUP_NAME), "쇼핑");
-        const struct {
-            const char* typed;
-            const char* box;
-        } refused[] = {
-            {"쇼핑@몰", "알림:\"쇼핑@몰\" 그룹명은 사용할 수 없습니다."},
-            {"포털", "정보:그룹명이 이미 존재하는 그룹명 입니다."},
-            {"", "그룹 속성 변경:그룹명을 입력해 주십시오."},
-        };
-        for (const auto& r : refused) {
-            Type(d, IDC_GROUP_NAME, r.typed);
-            Click(d, IDC_MODIFY_GROUP_OK);
-            EXPECT_EQ(LastBox(MB_ICONINFORMATION), r.box) << r.typed;
-            EXPECT_TRUE(IsWindowVisible(d));
-        }
+        ExpectRefused(d, IDC_MODIFY_GROUP_OK,
+                      {{"쇼핑@몰", "알림:\"쇼핑@몰\" 그룹명은 사용할 수 없습니다."},
+                       {"포털", "정보:그룹명이 이미 존재하는 그룹명 입니다."},
+                       {"", "그룹 속성 변경:그룹명을 입력해 주십시오."}});
         Type(d, IDC_GROUP_NAME, "생활");
         Click(d, IDC_MODIFY_GROUP_OK);
     });
