@@ -57,6 +57,15 @@ void ChooseGroup(HWND dialog, const char* name)
 
 std::string ChosenGroup(HWND dialog) { return Text(dialog, IDC_ENTRY_GROUP); }
 
+// The most a user may type into the address, description, user id and password fields.
+std::string Limits(HWND dialog)
+{
+    std::string out;
+    for (int id : {IDC_ENTRY_URL, IDC_ENTRY_DESC, IDC_ENTRY_USERID, IDC_ENTRY_PASSWORD})
+        out += std::to_string(SendMessageA(GetDlgItem(dialog, id), EM_GETLIMITTEXT, 0, 0)) + " ";
+    return out;
+}
+
 std::string GroupList(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_ENTRY_GROUP);
@@ -174,6 +183,7 @@ TEST_F(EntryDialogs, AddFollowsTheAddressAndFillsAKnownDomainsLogin)
         EXPECT_EQ(Text(d, IDC_ENTRY_URL), "");
         EXPECT_EQ(Text(d, IDC_ENTRY_DESC), "");
         EXPECT_FALSE(Enabled(d, IDC_ENTRY_USERID));
+        EXPECT_EQ(Limits(d), "255 100 40 40 ");
         EXPECT_EQ(GroupList(d), "(그룹없음)|Default|쇼핑|포털|");
         EXPECT_EQ(ChosenGroup(d), "(그룹없음)");
 
@@ -210,7 +220,8 @@ TEST_F(EntryDialogs, AddStartsFromTheTopMostBrowserPage)
     {
         browser_double::PageSet pages{browser_double::FixtureFolder()};
         browser_double::BrowserDouble browser(pages);
-        const std::string url = "https://nid.portal.example/nidlogin.login";
+        // Longer than a user may type: the page's address is still kept whole.
+        const std::string url = "https://nid.portal.example/nidlogin.login?url=" + std::string(300, 'r');
         pages.LoadFile(url, "portal_login.html");
         ASSERT_NE(browser.ShowFrameWindow(browser.OpenWindow(url, false)), nullptr);
 
@@ -395,6 +406,7 @@ TEST_F(EntryDialogs, ChangeWithoutChangesSendsNothing)
         EXPECT_EQ(Text(d, IDC_ENTRY_PASSWORD), "naver-pass");
         EXPECT_EQ(ChosenGroup(d), "포털");
         EXPECT_EQ(GroupList(d), "(그룹없음)|Default|쇼핑|포털|");
+        EXPECT_EQ(Limits(d).substr(Limits(d).find(' ')), " 100 40 40 ");
         Type(d, IDC_ENTRY_DESC, "네이버   ");
         Type(d, IDC_ENTRY_USERID, "demo_ user");
         Click(d, IDC_MODIFY_OK);
