@@ -26,7 +26,6 @@ const SavedEntry& CModifyURLDlg::Saved() const noexcept { return m_saved; }
 bool CModifyURLDlg::OnInitDialog()
 {
     CSiteDialogBase::OnInitDialog();
-    FillGroups("");
     SetText(IDC_ENTRY_URL, m_url);
     SetText(IDC_ENTRY_DOMAIN, theGlobal.GetDomainName(m_url));
     CKSMPParser entry = Ask("atln_data_mgr", "get_info_by_url", {{"url", m_url}});
