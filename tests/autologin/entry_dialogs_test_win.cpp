@@ -122,11 +122,32 @@ protected:
         }
     }
 
+    // From here on the manager's sends fail at once (its session has no address), and it holds a
+    // group "G" the server never got; the service is there again for the next load.
+    void CutOffWithAGroupOnlyInMemory()
+    {
+        const std::string host = lsin->host;
+        lsin->host.clear();
+        Run("init_mgr", {});
+        ASSERT_EQ(Run("add_group", {{"group_name", "G"}}).GetReturnInt(), alcode::kSendFailed);
+        lsin->host = host;
+        m_loads = comp->Count("res_autologin");
+    }
+    // The list has been loaded again since the cut: memory is the server's copy once more.
+    bool Reloaded()
+    {
+        return sockettest::PumpUntil([&] { return comp->Count("res_autologin") > m_loads; }, 15000) && Settle() &&
+               GroupSeq("G") == -1 && GroupSeq("포털") == 2;
+    }
+
     int GroupSeq(const char* name) const
     {
         const AutoLoginGroup* group = mgr->Store().FindGroup(name);
         return group ? group->seq : -1;
     }
+
+private:
+    int m_loads = 0;
 };
 
 // What was typed is registered under the address it was sent with, which is what the window
@@ -313,13 +334,7 @@ TEST_F(EntryDialogs, AddRefusalsKeepTheDialogOpen)
 // closes, and the server's copy is loaded again, so the same address can be added afterwards.
 TEST_F(EntryDialogs, AddThatCannotReachTheServerSaysSoAndReloads)
 {
-    const std::string host = lsin->host;
-    lsin->host.clear();  // the manager's next sessions have no address: sending fails at once
-    Run("init_mgr", {});
-    ASSERT_EQ(Run("add_group", {{"group_name", "G"}}).GetReturnInt(), alcode::kSendFailed);
-    lsin->host = host;  // the service is back for the reload
-
-    const int loads = comp->Count("res_autologin");
+    CutOffWithAGroupOnlyInMemory();
     CAddURLDlg dialog("G");
     ModalScript script;
     script.Then("추가하기", [&](HWND d) {
@@ -328,10 +343,8 @@ TEST_F(EntryDialogs, AddThatCannotReachTheServerSaysSoAndReloads)
     });
     EXPECT_EQ(script.Run([&] { return dialog.DoModal(nullptr); }), IDCANCEL);
     EXPECT_EQ(LastBox(MB_ICONERROR), "추가하기:서버에 저장하지 못했습니다. 목록을 다시 불러옵니다.");
-    ASSERT_TRUE(sockettest::PumpUntil([&] { return comp->Count("res_autologin") > loads; }, 15000));
-    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Reloaded());
     EXPECT_EQ(Stored("http://lost.example.com"), "(none)");
-    EXPECT_EQ(GroupSeq("포털"), 2);
 
     CAddURLDlg again("");
     ModalScript retry;
@@ -502,6 +515,22 @@ TEST_F(EntryDialogs, RenameGroup)
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(Load());
     EXPECT_EQ(GroupSeq("생활"), 3);
+}
+
+// As with a new entry: a name the server never got is not left looking saved.
+TEST_F(EntryDialogs, RenameThatCannotReachTheServerSaysSoAndReloads)
+{
+    CutOffWithAGroupOnlyInMemory();
+    CModifyGroupDlg dialog("G");
+    ModalScript script;
+    script.Then("그룹 속성 변경", [&](HWND d) {
+        Type(d, IDC_GROUP_NAME, "H");
+        Click(d, IDC_MODIFY_GROUP_OK);
+    });
+    EXPECT_EQ(script.Run([&] { return dialog.DoModal(nullptr); }), IDCANCEL);
+    EXPECT_EQ(LastBox(MB_ICONERROR), "에러:서버에 저장하지 못했습니다. 목록을 다시 불러옵니다.");
+    ASSERT_TRUE(Reloaded());
+    EXPECT_EQ(GroupSeq("H"), -1);
 }
 
 TEST_F(EntryDialogs, RenameGroupThatIsGoneOrUnchanged)
