@@ -3,7 +3,6 @@
 // component's dialog colours, and message boxes that give the focus to the field at fault.
 #pragma once
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <initializer_list>
