@@ -54,8 +54,10 @@ TEST_F(SiteTreeTest, GroupsAreUniqueAndSortedLatinBeforeKorean)
     Group("banks");
     Group("2024 여행");
     Group("Archive");
+    Group("Zebra");
     Group("가족");
-    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "Archive", "banks", "가족", "뉴스", "쇼핑"}));
+    // Latin letters as the locale orders them (not by their codes, which put "Zebra" before "banks").
+    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "Archive", "banks", "Zebra", "가족", "뉴스", "쇼핑"}));
 
     // Each group starts with its placeholder, which has no record.
     HTREEITEM placeholder = tree.Child(first);
