@@ -10,6 +10,7 @@ packages=(
   xvfb x11-utils imagemagick xdotool
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql python3-pyftpdlib
   libssl-dev
+  chromium
 )
 
 missing=()
