@@ -97,7 +97,9 @@ bool BrowserPipeServer::Start()
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
             sddl.c_str(), SDDL_REVISION_1, reinterpret_cast<PSECURITY_DESCRIPTOR*>(m_descriptor.put()), nullptr))
         return false;
-    // When another program already holds the name this fails rather than sharing it.
+    // When another program already holds the name this fails rather than sharing it. Wine lets
+    // a second first instance through, so the name is also asked for a server first.
+    if (WaitNamedPipeA(m_pipeName.c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND) return false;
     File pipe = NewInstance(true);
     if (!pipe) return false;
     m_stop.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
