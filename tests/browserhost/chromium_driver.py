@@ -11,7 +11,11 @@ extension's script in every frame has come to its outcome; answers each frame's 
 outcome and inputs (name, type, value) and the page's uncaught exceptions.
 {"op": "bench", "url": U, "loads": N}: loads U N times in one tab; answers, for each load, the
 milliseconds from DOMContentLoaded to the last field written (the page sees the writes as input
-events). {"op": "quit"}."""
+events). {"op": "quit"}.
+
+Answers are lines of tab-separated fields (tab, newline and backslash escaped as \t, \n, \\):
+"complete 1|0", "frame URL OUTCOME", "input NAME TYPE VALUE" (of the frame before), "exception
+TEXT", "ms VALUE|none", "browser PRODUCT", "error TEXT"."""
 
 import argparse
 import http.server
@@ -320,11 +324,33 @@ def main():
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def escape(value):
+    return str(value).replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n")
+
+
+def answer_lines(answer):
+    lines = []
+    if "browser" in answer:
+        lines.append(["browser", answer["browser"]])
+    if "error" in answer:
+        lines.append(["error", answer["error"]])
+    if "complete" in answer:
+        lines.append(["complete", 1 if answer["complete"] else 0])
+    for frame in answer.get("frames", []):
+        lines.append(["frame", frame["url"], frame["outcome"] or "pending"])
+        lines += [["input", i["name"], i["type"], i["value"]] for i in frame["inputs"]]
+    lines += [["exception", text] for text in answer.get("exceptions", [])]
+    lines += [["ms", "none" if ms is None else "%.3f" % ms] for ms in answer.get("ms", [])]
+    if "ok" in answer:
+        lines.append(["ok"])
+    return "".join("\t".join(escape(field) for field in line) + "\n" for line in lines)
+
+
 def respond(folder, number, answer):
     part = os.path.join(folder, "res-%d.part" % number)
-    with open(part, "w") as f:
-        json.dump(answer, f)
-    os.rename(part, os.path.join(folder, "res-%d.json" % number))
+    with open(part, "w", encoding="utf-8") as f:
+        f.write(answer_lines(answer))
+    os.rename(part, os.path.join(folder, "res-%d.txt" % number))
 
 
 def serve_commands(args, tools, extension_name):
