@@ -10,7 +10,7 @@ target_include_directories(browser_double PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(browser_double PRIVATE KELVARA_BROWSER_PAGES="${KELVARA_BROWSER_PAGES}")
 target_link_libraries(browser_double PUBLIC autologin_browser)
 
-kelvara_add_test(autologin_browser_test SOURCES browser_rules_test.cpp browser_fill_test.cpp browser_pipe_message_test.cpp
+kelvara_add_test(autologin_browser_test SOURCES browser_rules_test.cpp browser_fill_test.cpp browser_pipe_message_test.cpp login_fields_table_test.cpp
                  LIBS browser_double autologin_browser_pipe)
 
 if(WIN32)
