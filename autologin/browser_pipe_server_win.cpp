@@ -3,6 +3,8 @@
 
 #include <sddl.h>
 
+#include <list>
+
 #include "autologin/browser_lookup.h"
 #include "autologin/browser_pipe_name.h"
 
@@ -10,9 +12,11 @@ namespace autologin {
 namespace {
 
 constexpr UINT kRequestMessage = WM_APP + 1;
-// A client that connects and then says nothing for this long is dropped, so that it cannot hold
-// the pipe against the next one.
-constexpr DWORD kClientSilenceMs = 5000;
+// A host keeps its connection for the browser session; one that says nothing for this long is
+// dropped (it connects again with its next question), so that idle or stuck clients do not pile up.
+constexpr DWORD kClientSilenceMs = 30000;
+// Browsers of one user at a time (Chrome, Edge, Chromium, each maybe with several profiles).
+constexpr std::size_t kMaxConversations = 8;
 
 using File = fw::Unique<fw::FileHandlePolicy>;
 using Event = fw::Unique<fw::KernelHandlePolicy>;
@@ -131,9 +135,24 @@ void BrowserPipeServer::Stop() noexcept
 
 void BrowserPipeServer::Serve(File pipe) noexcept
 {
+    // Each host that passes the check gets a thread of its own for its kept connection.
+    struct Conversation {
+        std::thread thread;
+        std::atomic<bool> finished{false};
+    };
+    std::list<Conversation> conversations;
+    const auto reap = [&conversations] {
+        for (auto it = conversations.begin(); it != conversations.end();) {
+            if (!it->finished) {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = conversations.erase(it);
+        }
+    };
     Event connected(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!connected) return;
-    while (pipe) {
+    while (pipe && connected) {
         OVERLAPPED overlapped{};
         overlapped.hEvent = connected.get();
         ResetEvent(connected.get());
@@ -145,20 +164,35 @@ void BrowserPipeServer::Serve(File pipe) noexcept
         } else if (GetLastError() == ERROR_IO_PENDING) {
             DWORD transferred = 0;
             BOOL ok = FALSE;
-            if (!Await(pipe.get(), overlapped, m_stop.get(), INFINITE, transferred, ok)) return;
+            if (!Await(pipe.get(), overlapped, m_stop.get(), INFINITE, transferred, ok)) break;
             isConnected = ok != FALSE;
         }
-        // The next instance exists before this one goes, so the name is never free for another
-        // program to take.
+        // The next instance exists before this one is handed on, so the name is never free for
+        // another program to take.
         File next = NewInstance(false);
+        reap();
         if (isConnected) {
-            if (IsHostProcess(pipe.get())) Converse(pipe.get());
-            else ++m_refused;
-            DisconnectNamedPipe(pipe.get());
+            if (!IsHostProcess(pipe.get())) {
+                ++m_refused;
+                DisconnectNamedPipe(pipe.get());
+            } else if (conversations.size() < kMaxConversations) {
+                Conversation& conversation = conversations.emplace_back();
+                try {
+                    conversation.thread = std::thread([this, &conversation, client = std::move(pipe)]() noexcept {
+                        Converse(client.get());
+                        DisconnectNamedPipe(client.get());
+                        conversation.finished = true;
+                    });
+                } catch (...) {
+                    conversations.pop_back();
+                }
+            }
         }
-        if (WaitForSingleObject(m_stop.get(), 0) == WAIT_OBJECT_0) return;
+        if (WaitForSingleObject(m_stop.get(), 0) == WAIT_OBJECT_0) break;
         pipe = std::move(next);
     }
+    // Each conversation ends at the stop event.
+    for (Conversation& conversation : conversations) conversation.thread.join();
 }
 
 void BrowserPipeServer::Converse(HANDLE pipe) noexcept

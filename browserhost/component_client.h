@@ -1,4 +1,5 @@
-// The host's way to the running component: one connection of the component's pipe per question.
+// The host's way to the running component: one connection of the component's pipe, kept for the
+// browser session.
 // Windows only.
 #pragma once
 

@@ -66,7 +66,13 @@ TEST_F(HostComponentTest, AnswersEachOriginWithItsStoredLogin)
         {"http://www.unknown.example", R"({"id":5,"status":"none"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(host.Ask(Request(c.origin)), c.answer) << c.origin;
+    // A second browser's host is answered while the first keeps its connection.
+    hosttest::HostProcess other;
+    ASSERT_TRUE(other.Started());
+    EXPECT_EQ(other.Ask(Request("http://www.gmarket.co.kr")), R"({"id":5,"status":"found","userid":"shopper","passwd":"shop-pass"})");
+    EXPECT_EQ(host.Ask(Request("http://www.daum.net")), R"({"id":5,"status":"found","userid":"demo_user","passwd":"daum-pass"})");
     EXPECT_EQ(host.Close(), 0u);
+    EXPECT_EQ(other.Close(), 0u);
     EXPECT_EQ(server->Refused(), 0);
 }
 
@@ -82,6 +88,9 @@ TEST_F(HostComponentTest, SigningOutEndsTheAnswersAtOnce)
     // The component's end stops the server; the browser's host lives on and says so.
     server->Stop();
     EXPECT_EQ(host.Ask(Request("http://www.naver.com")), R"({"id":5,"status":"not signed in"})");
+    // A component started again is found by the same host.
+    ASSERT_TRUE(server->Start());
+    EXPECT_EQ(host.Ask(Request("http://www.naver.com")), R"({"id":5,"status":"none"})");
     EXPECT_EQ(host.Close(), 0u);
 }
 
