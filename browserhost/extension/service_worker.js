@@ -42,6 +42,10 @@ function ask(origin) {
   });
 }
 
+// The host is started with the browser, so that the first login page does not wait for it.
+chrome.runtime.onStartup.addListener(hostPort);
+chrome.runtime.onInstalled.addListener(hostPort);
+
 chrome.runtime.onMessage.addListener((message, sender, sendResponse) => {
   if (sender.id !== chrome.runtime.id || !sender.tab || typeof sender.frameId !== "number") return false;
   if (!message || message.kind !== "login") return false;
