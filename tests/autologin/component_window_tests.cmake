@@ -1,0 +1,12 @@
+# Tests of the component window: its portable rules everywhere; under Wine KelvaraComp.dll
+# itself, loaded and created as the container does, against the stand-in service.
+kelvara_add_test(component_window_rules_test SOURCES component_window_rules_test.cpp LIBS autologin_window_text)
+
+if(WIN32)
+  kelvara_add_test(component_window_test
+    SOURCES component_window_fixture_win.cpp component_window_test_win.cpp component_window_changes_test_win.cpp
+            data_mgr_fixture_win.cpp
+    LIBS autologin_win socket_test_fixture kelvara_test_service kelvara_test_win KelvaraCommon ZoDraw ZoUtil
+    PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service)
+  add_dependencies(component_window_test KelvaraComp)
+endif()
