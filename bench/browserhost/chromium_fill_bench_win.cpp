@@ -1,17 +1,15 @@
 // Auto-fill in headless Chromium, timed in the page: DOMContentLoaded to the last field written.
 // The first load of a browser session (the browser starts the host under Wine), then 20 loads
 // with the host's connection kept open, against the same harness on a page that fills itself in
-// a browser without our extension. The component is the pipe server with the data manager signed
-// in to the stand-in service, as in the end-to-end tests.
+// a browser without our extension. The component is KelvaraComp.dll's window signed in to the
+// stand-in service, as in the end-to-end tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "autologin/browser_pipe_server.h"
-#include "tests/autologin/data_mgr_fixture_win.h"
+#include "tests/autologin/component_window_fixture_win.h"
 #include "tests/browserhost/chromium_driver_win.h"
-#include "tests/browserhost/host_process_win.h"
 
 namespace {
 
@@ -34,15 +32,11 @@ Figures Summarise(std::vector<double> ms)
     return figures;
 }
 
-class ChromiumFillBench : public altest::DataMgrTest {};
+using ChromiumFillBench = comptest::ComponentWindowTest;
 
 TEST_F(ChromiumFillBench, DomContentLoadedToFilledFields)
 {
-    ASSERT_TRUE(Load());
-    std::wstring host;
-    for (char c : hosttest::HostProgram()) host += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    autologin::BrowserPipeServer server(host);
-    ASSERT_TRUE(server.Start());
+    ASSERT_NE(Open(), nullptr);
 
     chromiumtest::ChromiumDriver browser;
     ASSERT_EQ(browser.StartError(), "");

@@ -1,26 +1,16 @@
-// Auto-fill in headless Chromium end to end: our extension, the host program under Wine and the
-// component's pipe server with the data manager signed in to the stand-in service with the demo
-// member (www.naver.com, www.daum.net and www.gmarket.co.kr stored). Pages come from the
-// watcher's login-form fixtures, served on every host name.
+// Auto-fill in headless Chromium end to end: our extension, the host program under Wine and
+// KelvaraComp.dll's component window, loaded as the container loads it and signed in to the
+// stand-in service with the demo member (www.naver.com, www.daum.net and www.gmarket.co.kr
+// stored). Pages come from the watcher's login-form fixtures, served on every host name.
 #include <gtest/gtest.h>
 
-#include "autologin/browser_pipe_server.h"
-#include "tests/autologin/data_mgr_fixture_win.h"
+#include "tests/autologin/component_window_fixture_win.h"
 #include "tests/browserhost/chromium_driver_win.h"
-#include "tests/browserhost/host_process_win.h"
 
 namespace {
 
 using chromiumtest::Answer;
 using chromiumtest::Frame;
-
-std::wstring Wide(const std::string& text)
-{
-    std::wstring wide(text.size(), L'\0');
-    wide.resize(static_cast<std::size_t>(
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()))));
-    return wide;
-}
 
 std::string Describe(const Answer& answer)
 {
@@ -33,24 +23,21 @@ std::string Describe(const Answer& answer)
     return out;
 }
 
-class ChromiumFillTest : public altest::DataMgrTest {
+class ChromiumFillTest : public comptest::ComponentWindowTest {
 protected:
     void SetUp() override
     {
-        DataMgrTest::SetUp();
-        ASSERT_TRUE(Load());
-        server = std::make_unique<autologin::BrowserPipeServer>(Wide(hosttest::HostProgram()));
+        ComponentWindowTest::SetUp();
         browser = std::make_unique<chromiumtest::ChromiumDriver>();
         ASSERT_EQ(browser->StartError(), "");
     }
     void TearDown() override
     {
         browser.reset();
-        server.reset();
-        DataMgrTest::TearDown();
+        ComponentWindowTest::TearDown();
     }
     // Opens the page; every frame's outcome is known and nothing was thrown.
-    Answer Open(const std::string& url)
+    Answer Visit(const std::string& url)
     {
         Answer answer = browser->Open(url);
         EXPECT_TRUE(answer.error.empty() && answer.complete) << url << Describe(answer);
@@ -66,45 +53,43 @@ protected:
         for (const auto& [name, value] : values) EXPECT_EQ(frame->ValueOf(name), value) << url << " " << name;
     }
 
-    std::unique_ptr<autologin::BrowserPipeServer> server;
     std::unique_ptr<chromiumtest::ChromiumDriver> browser;
 };
 
 TEST_F(ChromiumFillTest, EachFrameGetsOnlyItsOwnLoginUntilTheUserIsLoggedOff)
 {
-    ASSERT_TRUE(server->Start());
+    ASSERT_NE(Open(), nullptr);
 
     // The stored site: the user id and the password, the hidden inputs as they were.
-    ExpectFrame(Open("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "filled",
+    ExpectFrame(Visit("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "filled",
                 {{"login_type", "normal"}, {"encpw", ""}, {"id", "demo_user"}, {"pw", "naver-pass"}, {"nvlong", "off"}});
     // A site with nothing stored is left alone.
-    ExpectFrame(Open("http://www.unknown.example/portal_login.html"), "http://www.unknown.example/", "none",
+    ExpectFrame(Visit("http://www.unknown.example/portal_login.html"), "http://www.unknown.example/", "none",
                 {{"id", ""}, {"pw", ""}});
     // The stored site's page with two frames: the other stored site's frame gets its own login,
     // the unknown partner's frame nothing of either.
-    const Answer framed = Open("http://www.naver.com/framed_login.html");
+    const Answer framed = Visit("http://www.naver.com/framed_login.html");
     ExpectFrame(framed, "http://www.naver.com/", "filled", {{"user_id", "demo_user"}, {"user_pw", "naver-pass"}});
     ExpectFrame(framed, "http://www.daum.net/", "filled", {{"username", "demo_user"}, {"password", "daum-pass"}});
     ExpectFrame(framed, "http://ads.partner.example/", "none", {{"username", ""}, {"password", ""}});
     // Hidden inputs named like login fields stay empty.
-    ExpectFrame(Open("http://www.gmarket.co.kr/hidden_decoys.html"), "http://www.gmarket.co.kr/", "filled",
+    ExpectFrame(Visit("http://www.gmarket.co.kr/hidden_decoys.html"), "http://www.gmarket.co.kr/", "filled",
                 {{"userid", ""}, {"login_pw", ""}, {"login_id", "shopper"}, {"passwd", ""}, {"password", "shop-pass"},
                  {"login", "Password login"}});
 
     // A forced log-off ends the component: the same browser session gets nothing more.
-    server->Stop();
-    mgr.reset();
-    ExpectFrame(Open("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "not signed in",
+    Close();
+    ExpectFrame(Visit("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "not signed in",
                 {{"id", ""}, {"pw", ""}});
 }
 
 TEST_F(ChromiumFillTest, WithoutTheProductRunningNothingIsFilledAndNothingFails)
 {
-    ExpectFrame(Open("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "not signed in",
+    ExpectFrame(Visit("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "not signed in",
                 {{"id", ""}, {"pw", ""}});
     // Started later, the product fills the next page of the same browser session.
-    ASSERT_TRUE(server->Start());
-    ExpectFrame(Open("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "filled",
+    ASSERT_NE(Open(), nullptr);
+    ExpectFrame(Visit("http://www.naver.com/portal_login.html"), "http://www.naver.com/", "filled",
                 {{"id", "demo_user"}, {"pw", "naver-pass"}});
 }
 
