@@ -22,6 +22,7 @@ import http.server
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -270,7 +271,10 @@ def write_host(profile, host_exe, manifest_template, extension_id):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--commands", required=True, help="folder of cmd-N.json / res-N.json")
+    parser.add_argument("--commands", help="folder of cmd-N.json / res-N.json")
+    parser.add_argument("--shot", nargs=2, metavar=("URL", "PNG"),
+                        help="instead of commands: open URL, wait for the fill, save a screenshot; "
+                             "exit status 0 when the page was filled")
     parser.add_argument("--extension", required=True)
     parser.add_argument("--extension-id", required=True)
     parser.add_argument("--host-exe", required=True)
@@ -278,6 +282,10 @@ def main():
     parser.add_argument("--pages", action="append", required=True)
     parser.add_argument("--no-extension", action="store_true", help="the reference: the same browser without it")
     args = parser.parse_args()
+    if not args.commands and not args.shot:
+        parser.error("--commands or --shot")
+    # Ended by the test (SIGTERM): still close the browser and remove the profile.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
     with open(os.path.join(args.extension, "manifest.json"), encoding="utf-8") as f:
         extension_name = json.load(f)["name"]
@@ -302,16 +310,20 @@ def main():
             command += ["--load-extension=" + args.extension, "--disable-extensions-except=" + args.extension]
         if os.geteuid() == 0:
             command.append("--no-sandbox")
+        log = os.path.join(args.commands or profile, "chromium.log")
         browser = subprocess.Popen(command, preexec_fn=child_fds, close_fds=False, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=open(os.path.join(args.commands, "chromium.log"), "w"))
+                                   stdout=subprocess.DEVNULL, stderr=open(log, "w"))
         os.close(to_browser_r)
         os.close(from_browser_w)
         tools = DevTools(to_browser_w, from_browser_r)
         version = tools.call("Browser.getVersion", timeout=30)
+        if args.shot:
+            return shoot(tools, extension_name, args.extension_id, *args.shot)
         respond(args.commands, 0, {"browser": version.get("product")})
         serve_commands(args, tools, extension_name)
     except Exception as error:  # reported to the waiting test rather than lost
-        respond(args.commands, 0, {"error": repr(error)})
+        if args.commands:
+            respond(args.commands, 0, {"error": repr(error)})
         raise
     finally:
         if browser:
@@ -344,6 +356,22 @@ def answer_lines(answer):
     if "ok" in answer:
         lines.append(["ok"])
     return "".join("\t".join(escape(field) for field in line) + "\n" for line in lines)
+
+
+def shoot(tools, extension_name, extension_id, url, png):
+    """The page as the user sees it once the extension is done with it."""
+    import base64
+    tab = Tab(tools, extension_name, extension_id)
+    tools.call("Emulation.setDeviceMetricsOverride", {"width": 800, "height": 480, "deviceScaleFactor": 1,
+                                                     "mobile": False}, session=tab.session)
+    answer = tab.open(url, 30000)
+    for frame in answer["frames"]:
+        print("%s: %s" % (frame["url"], frame["outcome"]))
+    shot = tools.call("Page.captureScreenshot", {"format": "png"}, session=tab.session)
+    with open(png, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    top = [f for f in answer["frames"] if f["url"] == url]
+    return 0 if top and top[0]["outcome"] == "filled" else 1
 
 
 def respond(folder, number, answer):
