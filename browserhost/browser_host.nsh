@@ -1,29 +1,26 @@
-; The browser host in the installer: KelvaraBrowserHost.exe and its manifest beside the other
-; programs, and the manifest registered for the current user with Chrome, Edge and Chromium.
-; The manifest's "path" is relative, so it names the host in the folder it is installed in.
+; The browser host in the installer: KelvaraBrowserHost.exe and its manifest
+; com.kelvara.browser_host.json are files of the installation folder (cmake --install puts them
+; there, with the extension in extension\); these macros register the manifest for the current
+; user with Chrome, Edge and Chromium, and remove the registration. The manifest's "path" is
+; relative, so it names the host beside it wherever the folder is.
 ;
 ;   !include "browserhost\browser_host.nsh"
-;   Section ...   !insertmacro KelvaraInstallBrowserHost "<folder with the built files>"
-;   Section "Uninstall"   !insertmacro KelvaraUninstallBrowserHost
+;   Section ...            (after the files)   !insertmacro KelvaraRegisterBrowserHost
+;   Section "Uninstall"                         !insertmacro KelvaraUnregisterBrowserHost
 ;
-; The extension itself comes from the browser's extension store (or, for a test machine, the
-; folder browserhost\extension loaded unpacked): a browser installs no extension for the user.
+; The extension itself comes from the browser's extension store, or on a test machine from
+; $INSTDIR\extension loaded unpacked: an installer cannot add an extension to the user's browser.
 
 !define KELVARA_BROWSER_HOST_NAME "com.kelvara.browser_host"
 
-!macro KelvaraInstallBrowserHost SOURCE_DIR
-  SetOutPath "$INSTDIR"
-  File "${SOURCE_DIR}\KelvaraBrowserHost.exe"
-  File "${SOURCE_DIR}\${KELVARA_BROWSER_HOST_NAME}.json"
+!macro KelvaraRegisterBrowserHost
   WriteRegStr HKCU "Software\Google\Chrome\NativeMessagingHosts\${KELVARA_BROWSER_HOST_NAME}" "" "$INSTDIR\${KELVARA_BROWSER_HOST_NAME}.json"
   WriteRegStr HKCU "Software\Microsoft\Edge\NativeMessagingHosts\${KELVARA_BROWSER_HOST_NAME}" "" "$INSTDIR\${KELVARA_BROWSER_HOST_NAME}.json"
   WriteRegStr HKCU "Software\Chromium\NativeMessagingHosts\${KELVARA_BROWSER_HOST_NAME}" "" "$INSTDIR\${KELVARA_BROWSER_HOST_NAME}.json"
 !macroend
 
-!macro KelvaraUninstallBrowserHost
+!macro KelvaraUnregisterBrowserHost
   DeleteRegKey HKCU "Software\Google\Chrome\NativeMessagingHosts\${KELVARA_BROWSER_HOST_NAME}"
   DeleteRegKey HKCU "Software\Microsoft\Edge\NativeMessagingHosts\${KELVARA_BROWSER_HOST_NAME}"
   DeleteRegKey HKCU "Software\Chromium\NativeMessagingHosts\${KELVARA_BROWSER_HOST_NAME}"
-  Delete "$INSTDIR\${KELVARA_BROWSER_HOST_NAME}.json"
-  Delete "$INSTDIR\KelvaraBrowserHost.exe"
 !macroend
