@@ -84,18 +84,7 @@ admin show-sessions | tee out/sessions.txt
 sleep "$seconds"
 import -display "$DISPLAY" -window root out/main.png
 echo "screenshot: out/main.png"
-# Chromium with our extension opens a stored demo site's login page (served locally, every host
-# name mapped to it); the installed host asks the signed-in component, which fills it. The host
-# manifest goes into the browser profile's NativeMessagingHosts folder with a launcher that runs
-# the installed KelvaraBrowserHost.exe under Wine, where the installer registers it on Windows.
-if python3 tests/browserhost/chromium_driver.py --extension browserhost/extension \
-    --extension-id hfcnhpjokpcbblkfligfghckhfiaogoo --host-exe "$install_dir/KelvaraBrowserHost.exe" \
-    --host-manifest "$install_dir/com.kelvara.browser_host.json" --pages tests/autologin/browser_pages \
-    --shot http://www.naver.com/portal_login.html out/chromium-fill.png; then
-  echo "screenshot: out/chromium-fill.png (the page filled by the extension)"
-else
-  echo "main: Chromium's login page was not filled (out/chromium-fill.png)" >&2
-fi
+tools/chromium-shot.sh "$install_dir" || true
 if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
   echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine ${desktop[*]} taskkill /im KelvaraContainer.exe"
 else
