@@ -7,4 +7,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 win_dir=${1:-$root/build/win}
+# Every hop of a fill is a wake-up of another process; on a busy machine the waits dominate.
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 wine "$win_dir/bin/chromium_fill_bench.exe" --gtest_brief=1 | tr -d '\r'
