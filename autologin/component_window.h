@@ -1,6 +1,6 @@
 // CKelvaraCompDlg ("KELVARA_COMP"): the component's panel inside the container. A skinned child
 // dialog with the site tree, image buttons and two sizes (open panel, collapsed bar); it owns the
-// data manager and the browser watcher, turns the tree's actions into data manager requests,
+// data manager, the browser watcher and the pipe server of the browsers' extension, turns the tree's actions into data manager requests,
 // opens sites, and forwards menu choices to the container ("CONTAINER_DLG").
 #pragma once
 
@@ -22,6 +22,7 @@ class CMenuCommandList;
 
 namespace autologin {
 struct TreeActionBlock;
+class BrowserPipeServer;
 }
 
 class CKelvaraCompDlg : public CResizeDlg, public CKSMPCommandHandler {
@@ -108,6 +109,8 @@ private:
     bool m_started = false;
     std::unique_ptr<CBrowserWatcher> m_watcher;
     std::unique_ptr<CAutoLoginDataMgr> m_manager;
+    // Answers the browser extension's host; it stops before the manager goes.
+    std::unique_ptr<autologin::BrowserPipeServer> m_browserPipe;
     CTreeCtrlEx m_tree;
     HBRUSH m_statusBrush = nullptr;
     CMyToolTipCtrl m_toolTip;

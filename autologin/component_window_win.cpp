@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "autologin/autologin_data_mgr.h"
+#include "autologin/browser_pipe_server.h"
 #include "autologin/browser_watcher.h"
 #include "autologin/component_window_resource.h"
 #include "common/global_info.h"
@@ -94,6 +95,10 @@ void CKelvaraCompDlg::Start()
     if (!m_watcher->CreateWatcher(hwnd)) Fail("WebBrowserEvent 생성 실패.");
     m_manager = std::make_unique<CAutoLoginDataMgr>();
     if (!m_manager->CreateManager()) Fail("URL 정보 manager 생성 실패.");
+    // Without the pipe (another component of this user holds it) Chrome and Edge are not filled;
+    // the panel and Internet Explorer work as before.
+    m_browserPipe = std::make_unique<autologin::BrowserPipeServer>();
+    m_browserPipe->Start();
 
     m_toolTip.Create(hwnd);
     m_tree.Attach(GetItem(IDC_SITE_TREE));
@@ -291,6 +296,8 @@ void CKelvaraCompDlg::OnDestroy()
     if (m_accelerators) DestroyAcceleratorTable(m_accelerators);
     m_accelerators = nullptr;
     m_watcher.reset();
+    // Signing out or a forced log-off ends the window: the browsers get nothing more from here on.
+    m_browserPipe.reset();
     m_manager.reset();
     m_tree.DeleteAllItems();
     m_tree.Detach();

@@ -7,7 +7,7 @@ packages=(
   cmake make g++ gcc clang libclang-rt-14-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine64 libwine fonts-wine fonts-liberation fonts-nanum locales
-  xvfb x11-utils imagemagick xdotool
+  xvfb x11-utils imagemagick xdotool chromium
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql python3-pyftpdlib
   libssl-dev
 )

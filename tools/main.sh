@@ -84,6 +84,7 @@ admin show-sessions | tee out/sessions.txt
 sleep "$seconds"
 import -display "$DISPLAY" -window root out/main.png
 echo "screenshot: out/main.png"
+tools/chromium-shot.sh "$install_dir" || true
 if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
   echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine ${desktop[*]} taskkill /im KelvaraContainer.exe"
 else

@@ -10,7 +10,8 @@ target_include_directories(browser_double PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_definitions(browser_double PRIVATE KELVARA_BROWSER_PAGES="${KELVARA_BROWSER_PAGES}")
 target_link_libraries(browser_double PUBLIC autologin_browser)
 
-kelvara_add_test(autologin_browser_test SOURCES browser_rules_test.cpp browser_fill_test.cpp LIBS browser_double)
+kelvara_add_test(autologin_browser_test SOURCES browser_rules_test.cpp browser_fill_test.cpp browser_pipe_message_test.cpp login_fields_table_test.cpp
+                 LIBS browser_double autologin_browser_pipe)
 
 if(WIN32)
   target_sources(browser_double PRIVATE browser_double/com_nodes_win.cpp browser_double/com_elements_win.cpp

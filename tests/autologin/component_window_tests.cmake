@@ -7,7 +7,7 @@ if(WIN32)
     SOURCES component_window_fixture_win.cpp component_window_test_win.cpp component_window_changes_test_win.cpp
             data_mgr_fixture_win.cpp
     LIBS autologin_win socket_test_fixture kelvara_test_service kelvara_test_win KelvaraCommon ZoDraw ZoUtil
-    PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service)
+    PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service RESOURCE_LOCK browser_fill_pipe)
   add_dependencies(component_window_test KelvaraComp)
 endif()
 

@@ -12,11 +12,23 @@ std::string TestBinFolder()
 }
 
 ChildProcess::ChildProcess(std::string commandLine, const std::string& folder)
+    : ChildProcess(std::move(commandLine), folder, nullptr, nullptr)
+{
+}
+
+ChildProcess::ChildProcess(std::string commandLine, const std::string& folder, HANDLE input, HANDLE output)
 {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    const bool redirect = input != nullptr || output != nullptr;
+    if (redirect) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = input;
+        startup.hStdOutput = output;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION info{};
-    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, redirect, 0, nullptr, folder.c_str(), &startup,
                        &info)) {
         CloseHandle(info.hThread);
         m_process.reset(info.hProcess);

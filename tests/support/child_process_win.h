@@ -17,6 +17,8 @@ class ChildProcess {
 public:
     // Starts the command line in the folder; Id() is 0 when the start failed.
     ChildProcess(std::string commandLine, const std::string& folder);
+    // The same with the child's standard input and output on the given inheritable handles.
+    ChildProcess(std::string commandLine, const std::string& folder, HANDLE input, HANDLE output);
     ~ChildProcess();  // ends the process if it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
