@@ -53,6 +53,10 @@ void CModifyGroupDlg::OnOK()
     case alcode::kAlreadyPresent:
         Tell("그룹명이 이미 존재하는 그룹명 입니다.", "정보", MB_ICONINFORMATION, IDC_GROUP_NAME);
         break;
+    case alcode::kSendFailed:
+        // Renamed in memory only: say so and take the server's list again.
+        ReloadAfterFailedSend("에러");
+        break;
     default:
         break;
     }

@@ -22,6 +22,20 @@ struct Capture {
     bool ok = false;
 };
 
+// Whether no visible window lies over any part of the window: other test programs open windows
+// on the same desktop, and one passing over the bar would read as a bar that shrank.
+bool Uncovered(HWND window)
+{
+    RECT frame{};
+    if (!GetWindowRect(window, &frame)) return false;
+    for (HWND above = GetWindow(window, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+        RECT other{}, overlap{};
+        if (IsWindowVisible(above) && GetWindowRect(above, &other) && IntersectRect(&overlap, &frame, &other))
+            return false;
+    }
+    return true;
+}
+
 Capture CaptureWindow(HWND window)
 {
     Capture capture;
@@ -111,10 +125,11 @@ TEST_F(Progress, TwentyMegabytesGrowTheBarSteadily)
     int nextShot = 1;
     const std::string patching = fw::Format(launcher::kTextPatching, 1, 1);
     while (launcher.WaitExit(40) == STILL_ACTIVE) {
-        // Samples of the big file's transfer only, taken while the window is surely on screen.
-        if (launcher.Status() != patching) continue;
+        // Samples of the big file's transfer only, taken while the window is surely on screen and
+        // nothing of another test lies over it.
+        if (launcher.Status() != patching || !Uncovered(patcher)) continue;
         const Capture capture = CaptureWindow(patcher);
-        if (!capture.ok || !IsWindowVisible(patcher) || launcher.Status() != patching) continue;
+        if (!capture.ok || !IsWindowVisible(patcher) || !Uncovered(patcher) || launcher.Status() != patching) continue;
         const int width = BarWidth(capture);
         widths.push_back(width);
         if (nextShot <= 3 && width >= nextShot * kBarWidth / 4) {
