@@ -14,6 +14,7 @@
 #include "service/service_options.h"
 #include "service/site_server.h"
 #include "service/sync_servers.h"
+#include "service/worker_pool.h"
 
 namespace svc {
 
@@ -50,6 +51,8 @@ private:
     SiteServer m_site;
     LaterPusher m_pushLater;
     SyncServer m_syncServer;
+    // Before the servers: it outlives their connections, whose requests it runs.
+    WorkerPool m_workers;
     std::vector<std::unique_ptr<RuledHandler>> m_ruled;  // handlers with --answer rules
     std::vector<std::unique_ptr<KsmpServer>> m_servers;
     std::vector<Listening> m_listening;
