@@ -49,12 +49,14 @@ std::string KsmpServer::PeerOf(unsigned id)
 void KsmpServer::OnKSDataReceived(unsigned id, char* payload, int length, void*)
 {
     // The payload stays valid while this thread waits.
-    m_workers.Run([&] { Serve(id, payload, length); });
+    if (m_workers) m_workers->Run([&] { Serve(id, payload, length); });
+    else Serve(id, payload, length);
 }
 
 void KsmpServer::OnKSSocketClosed(unsigned id, int, int, void*)
 {
-    m_workers.Run([&] { Closed(id); });
+    if (m_workers) m_workers->Run([&] { Closed(id); });
+    else Closed(id);
 }
 
 void KsmpServer::Serve(unsigned id, const char* payload, int length)

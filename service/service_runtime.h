@@ -51,7 +51,10 @@ private:
     SiteServer m_site;
     LaterPusher m_pushLater;
     SyncServer m_syncServer;
-    // Before the servers: it outlives their connections, whose requests it runs.
+    // The synchronisation server's handlers run here: its connections are held for a whole
+    // session, and their threads stay small while they wait. The other servers' connections last
+    // a request or two; handing those over would only cost switches between threads. Declared
+    // before the servers, so that it outlives their connections.
     WorkerPool m_workers;
     std::vector<std::unique_ptr<RuledHandler>> m_ruled;  // handlers with --answer rules
     std::vector<std::unique_ptr<KsmpServer>> m_servers;

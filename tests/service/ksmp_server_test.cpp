@@ -1,6 +1,6 @@
-// A server's handler runs on the worker pool, but a connection's requests and its end still
-// reach it one at a time and in order: the next request only after the last was served, and the
-// end only after the last request.
+// A server whose handler runs on the worker pool: a connection's requests and its end still
+// reach the handler one at a time and in order, the next request only after the last was served
+// and the end only after the last request.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -85,7 +85,7 @@ protected:
 
     svc::WorkerPool workers;
     RecordingHandler handler;
-    svc::KsmpServer server{handler, workers};
+    svc::KsmpServer server{handler, &workers};
 };
 
 TEST_F(KsmpServerOrder, TheNextRequestOfAConnectionWaitsForTheLast)
