@@ -74,17 +74,25 @@ TEST(WorkerPool, WorkersIdleLongerThanTheLimitEndAndNewOnesComeWhenNeeded)
 {
     svc::WorkerPool pool(30ms);
     std::vector<std::thread> callers;
-    std::atomic<int> inside{0};
+    std::atomic<int> inside{0}, counted{0}, fewestWorkers{99};
+    const auto waitFor = [](std::atomic<int>& count) {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (count < 3 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    };
     for (int i = 0; i < 3; ++i)
         callers.emplace_back([&] {
             pool.Run([&] {
                 ++inside;
-                const auto limit = std::chrono::steady_clock::now() + 10s;
-                while (inside < 3 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+                waitFor(inside);
+                // Counted while all three are busy, when no worker can end.
+                int workers = pool.Workers(), fewest = fewestWorkers;
+                while (workers < fewest && !fewestWorkers.compare_exchange_weak(fewest, workers)) {}
+                ++counted;
+                waitFor(counted);
             });
         });
     for (std::thread& caller : callers) caller.join();
-    EXPECT_EQ(3, pool.Workers());
+    EXPECT_EQ(3, fewestWorkers.load());
     const auto limit = std::chrono::steady_clock::now() + 10s;
     while (pool.Workers() > 0 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(5ms);
     EXPECT_EQ(0, pool.Workers());
