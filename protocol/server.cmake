@@ -4,6 +4,7 @@ target_sources(Zoksmp PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/server_sock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_sock_connection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/server_sock_listen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/receive_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ksmp_socket_thread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ksmp_socket_receive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/net_address.cpp)

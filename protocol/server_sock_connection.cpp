@@ -1,10 +1,9 @@
 // The connection thread of the socket base: connecting or the first-data wait, the receive
 // loop, and the one close report of every connection.
 #include <chrono>
-#include <cstring>
 #include <memory>
-#include <new>
 
+#include "protocol/receive_buffer.h"
 #include "protocol/server_sock.h"
 #include "protocol/server_sock_impl.h"
 
@@ -112,8 +111,7 @@ void CServerSock::SocketThread(void* startArg)
 void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* user)
 {
     ConnectionSlot& slot = m_impl->slots[index];
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kReceiveBufferSize]);
-    int count = 0;
+    ReceiveBuffer buffer(kReceiveBufferSize);
     int error = 0;
     // A failed switch leaves the socket as it was: never waiting in Recv, so WaitReadable first.
     const bool recvWaits = net::SetReceiveWait(sock, Impl::kWaitSliceMs);
@@ -122,35 +120,36 @@ void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* 
             std::lock_guard<std::mutex> hold(slot.lock);
             if (slot.closing) break;
         }
-        if (!buffer || count >= kReceiveBufferSize) {
+        if (!buffer.Room()) {
             error = 0;
             break;
         }
         if (!recvWaits) {
             const int ready = net::WaitReadable(sock, Impl::kWaitSliceMs);
-            if (ready == 0) continue;
+            if (ready == 0) {
+                buffer.Idle();
+                continue;
+            }
             if (ready < 0) {
                 error = net::LastError();
                 break;
             }
         }
-        const int n = net::Recv(sock, buffer.get() + count, kReceiveBufferSize - count, error);
+        const int n = net::Recv(sock, buffer.Free(), buffer.Room(), error);
         if (n == 0) {
             error = 0;
             break;
         }
         if (n < 0) {
-            if (error == ksmp::kErrWouldBlock) continue;
+            if (error == ksmp::kErrWouldBlock) {
+                buffer.Idle();
+                continue;
+            }
             break;
         }
-        count += n;
-        int used = OnDataReceived(id, buffer.get(), count, user);
-        if (used < 0) used = 0;
-        if (used > count) used = count;
-        if (used > 0) {
-            std::memmove(buffer.get(), buffer.get() + used, static_cast<std::size_t>(count - used));
-            count -= used;
-        }
+        buffer.Received(n);
+        int used = OnDataReceived(id, buffer.Data(), buffer.Count(), user);
+        buffer.Consumed(used);
     }
     bool local;
     {

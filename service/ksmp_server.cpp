@@ -48,8 +48,20 @@ std::string KsmpServer::PeerOf(unsigned id)
 
 void KsmpServer::OnKSDataReceived(unsigned id, char* payload, int length, void*)
 {
-    // Nothing may escape a connection thread: a request that cannot be served closes its own
-    // connection only.
+    // The payload stays valid while this thread waits.
+    if (m_workers) m_workers->Run([&] { Serve(id, payload, length); });
+    else Serve(id, payload, length);
+}
+
+void KsmpServer::OnKSSocketClosed(unsigned id, int, int, void*)
+{
+    if (m_workers) m_workers->Run([&] { Closed(id); });
+    else Closed(id);
+}
+
+void KsmpServer::Serve(unsigned id, const char* payload, int length)
+{
+    // Nothing may escape a request: one that cannot be served closes its own connection only.
     try {
         CKSMPParser request;
         CKSMPParser answer;
@@ -65,7 +77,7 @@ void KsmpServer::OnKSDataReceived(unsigned id, char* payload, int length, void*)
     }
 }
 
-void KsmpServer::OnKSSocketClosed(unsigned id, int, int, void*)
+void KsmpServer::Closed(unsigned id)
 {
     try {
         m_handler.Closed(id);

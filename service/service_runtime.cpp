@@ -40,7 +40,8 @@ bool ServiceRuntime::Start(std::string& error)
         {"login", m_login, m_options.loginPort, nullptr},
     };
     for (Planned& p : planned) {
-        m_servers.push_back(std::make_unique<KsmpServer>(WithRules(p.handler, p.name, m_options.answerRules, m_ruled)));
+        m_servers.push_back(std::make_unique<KsmpServer>(WithRules(p.handler, p.name, m_options.answerRules, m_ruled),
+                                                         &p.handler == &m_syncServer ? &m_workers : nullptr));
         KsmpServer& server = *m_servers.back();
         if (&p.handler == &m_syncServer) m_pushLater.target = &server;
         if (!server.Start(p.port)) {

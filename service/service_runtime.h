@@ -14,6 +14,7 @@
 #include "service/service_options.h"
 #include "service/site_server.h"
 #include "service/sync_servers.h"
+#include "service/worker_pool.h"
 
 namespace svc {
 
@@ -50,6 +51,11 @@ private:
     SiteServer m_site;
     LaterPusher m_pushLater;
     SyncServer m_syncServer;
+    // The synchronisation server's handlers run here: its connections are held for a whole
+    // session, and their threads stay small while they wait. The other servers' connections last
+    // a request or two; handing those over would only cost switches between threads. Declared
+    // before the servers, so that it outlives their connections.
+    WorkerPool m_workers;
     std::vector<std::unique_ptr<RuledHandler>> m_ruled;  // handlers with --answer rules
     std::vector<std::unique_ptr<KsmpServer>> m_servers;
     std::vector<Listening> m_listening;

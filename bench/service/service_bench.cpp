@@ -1,10 +1,16 @@
-// The service under load, in-process over loopback: sign-ins (the five requests of a sign-in
-// through the four servers) per second with many concurrent clients, and many clients holding
-// synchronisation connections at once. With the SQLite store, and with the PostgreSQL store when
-// KELVARA_PG_DSN names a data source (tools/pg-cluster.sh). "--quick" runs a small smoke load.
+// The service under load, run as its own program (kelvara-service) beside the clients of this
+// one: sign-ins (the five requests of a sign-in through the four servers) per second with many
+// concurrent clients against the limit the password hash sets, and the service's own resident
+// memory per held synchronisation connection. With the SQLite store, and with the PostgreSQL
+// store when KELVARA_PG_DSN names a data source (tools/pg-cluster.sh).
+//   service_bench [--quick] [--service PATH]
+// "--quick" runs a small smoke load; "--service" measures another build of the service program
+// (an older one, for a before and after from the same minutes).
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -19,8 +26,8 @@
 #include "service/odbc_session.h"
 #include "service/request_fields.h"
 #include "service/secret_hash.h"
-#include "service/service_runtime.h"
 #include "service/sql_store.h"
+#include "tests/service/service_process.h"
 #include "tests/support/raw_peer.h"
 
 namespace {
@@ -28,10 +35,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using RawClient = nettest::RawPeer;
 
+constexpr double kSignInGoal = 0.8;      // of the limit the password hash sets
+constexpr double kHeldGoalKiB = 16.0;    // the service's resident memory per held connection
+
 struct Load {
     int signInClients = 200;
-    double signInSeconds = 5.0;
+    double warmUpSeconds = 2.0;
+    double signInSeconds = 8.0;
     int holders = 1000;
+    double idleSeconds = 3.0;  // how long the held connections stay quiet before the last reading
 };
 
 std::string Member(int i) { return "bench-" + std::to_string(getpid()) + "-" + std::to_string(i) + "@k.kr"; }
@@ -45,7 +57,7 @@ CKSMPParser Request(const char* to, const char* command, const std::string& uid)
 }
 
 // One sign-in as the container makes it; false on any refusal or broken connection.
-bool SignIn(const svc::ServiceRuntime& service, const std::string& uid)
+bool SignIn(const svc_test::ServiceProcess& service, const std::string& uid)
 {
     CKSMPParser a;
     RawClient login, cp, manager, sync;
@@ -67,58 +79,166 @@ bool SignIn(const svc::ServiceRuntime& service, const std::string& uid)
            sync.Ask(Request("SYNCSVR", "connect", uid), a) && a.GetReturnInt() == 100;
 }
 
-long RssKiB()
+// A field of /proc/<pid>/status in KiB ("VmRSS").
+long StatusKiB(int pid, const char* field)
 {
-    std::ifstream status("/proc/self/status");
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t length = std::strlen(field);
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.compare(0, length, field) == 0 && line.size() > length && line[length] == ':')
+            return std::atol(line.c_str() + length + 1);
     return 0;
 }
 
-void Run(const char* label, const svc::StoreOptions& storeOptions, const Load& load)
+// Processor seconds (user and system) the process has used.
+double ProcessSeconds(int pid)
 {
-    std::string error;
-    auto pool = svc::OpenStorePool(storeOptions, error);
-    if (!pool) {
-        std::printf("%s: store unavailable: %s\n", label, error.c_str());
-        return;
-    }
-    svc::SqlStore store(*pool);
-    if (!store.Prepare()) {
-        std::printf("%s: the tables cannot be created\n", label);
-        return;
-    }
-    const int members = std::max(load.signInClients, load.holders);
-    for (int i = 0; i < members; ++i) store.AddMember({Member(i), "bench-pw", "B", Member(i), ""});
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The fields after the command name, which may hold spaces, follow its closing parenthesis.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
-    svc::ServiceOptions options;
-    options.loginPort = options.cpPort = options.syncMgrPort = options.syncPort = options.sitePort = 0;
-    svc::ServiceRuntime service(store, options);
-    if (!service.Start(error)) {
-        std::printf("%s: %s\n", label, error.c_str());
-        return;
-    }
+double OwnSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
-    // Sign-ins: every client signs its own member in again and again.
+double Percentile(std::vector<double>& values, double p)
+{
+    if (values.empty()) return 0;
+    const std::size_t at = std::min(values.size() - 1, static_cast<std::size_t>(p * static_cast<double>(values.size())));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at), values.end());
+    return values[at];
+}
+
+// Like bench::NanosPerCall, in processor time of the calling thread.
+template <class Body>
+double ThreadCpuNanosPerCall(const bench::Options& options, Body&& body)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+    };
+    double best = 1e300;
+    for (int round = 0; round < options.rounds; ++round) {
+        const double start = now();
+        long long calls = 0;
+        double used = 0;
+        do {
+            body();
+            ++calls;
+            used = now() - start;
+        } while (used < options.minSeconds * 1e9);
+        best = std::min(best, used / static_cast<double>(calls));
+    }
+    return best;
+}
+
+// The reference: one password check, by the clock and in processor time.
+struct Hash {
+    double wallMs;
+    double cpuMs;
+};
+
+struct Target {
+    const char* label;
+    std::string program;  // the service program
+    std::string stateDir;
+    std::vector<std::string> storeArgs;  // how the service reaches the store
+};
+
+bool StartService(const Target& target, svc_test::ServiceProcess& service)
+{
+    service.SetProgram(target.program);
+    if (service.Start(target.stateDir, target.storeArgs)) return true;
+    std::printf("%s: the service did not start\n", target.label);
+    return false;
+}
+
+// Every client signs its own member in again and again. The first seconds are left out: all
+// clients connect at once then, more than the listen backlog takes, and the system retries the
+// connects it dropped only a second later.
+void SignIns(const Target& target, const Load& load, const Hash& hash)
+{
+    svc_test::ServiceProcess service;
+    if (!StartService(target, service)) return;
+    struct Done {
+        Clock::time_point began, ended;
+    };
     std::atomic<bool> stop{false};
-    std::atomic<long> done{0}, failed{0};
+    std::atomic<long> failed{0};
+    std::vector<std::vector<Done>> signIns(static_cast<std::size_t>(load.signInClients));
     std::vector<std::thread> clients;
-    const auto start = Clock::now();
     for (int c = 0; c < load.signInClients; ++c)
         clients.emplace_back([&, c] {
-            while (!stop.load()) (SignIn(service, Member(c)) ? done : failed)++;
+            while (!stop.load()) {
+                const auto began = Clock::now();
+                if (SignIn(service, Member(c))) signIns[static_cast<std::size_t>(c)].push_back({began, Clock::now()});
+                else ++failed;
+            }
         });
+    std::this_thread::sleep_for(std::chrono::duration<double>(load.warmUpSeconds));
+    const long failedBefore = failed.load();
+    const double serviceBefore = ProcessSeconds(service.Pid());
+    const double ownBefore = OwnSeconds();
+    const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(load.signInSeconds));
+    const auto end = Clock::now();
+    const double serviceCpu = ProcessSeconds(service.Pid()) - serviceBefore;
+    const double ownCpu = OwnSeconds() - ownBefore;
     stop = true;
     for (auto& t : clients) t.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%s: sign-ins with %d concurrent clients: %.1f per second (%ld in %.1f s, %ld failed)\n", label,
-                load.signInClients, static_cast<double>(done) / seconds, done.load(), seconds, failed.load());
+    service.Stop();
 
-    // Holders: connections that signed in and stay.
-    const long rssBefore = RssKiB();
+    // Sign-ins ended in the window count for the rate; those begun in it give the latencies.
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    double done = 0;
+    std::vector<double> all;
+    for (const auto& client : signIns)
+        for (const Done& d : client) {
+            if (d.ended >= start && d.ended <= end) ++done;
+            if (d.began >= start && d.began <= end)
+                all.push_back(std::chrono::duration<double, std::milli>(d.ended - d.began).count());
+        }
+    const double rate = done / seconds;
+    const double limit = std::thread::hardware_concurrency() * 1000.0 / hash.wallMs;
+    const double servicePer = done ? serviceCpu * 1000 / done : 0, clientPer = done ? ownCpu * 1000 / done : 0;
+    std::printf("%s: sign-ins with %d concurrent clients: %.1f per second (%.0f in %.1f s, %ld failed) = %.2f of the "
+                "hash-bound limit (goal >= %.1f)\n",
+                target.label, load.signInClients, rate, done, seconds, failed.load() - failedBefore, rate / limit,
+                kSignInGoal);
+    std::printf("%s:   latency p50 %.1f ms, p99 %.1f ms\n", target.label, Percentile(all, 0.5), Percentile(all, 0.99));
+    // Processor time per sign-in against the hash's: what the sign-ins reach where nothing else
+    // runs, the service on cores of its own, and here with its clients on the same cores.
+    std::printf("%s:   processor per sign-in: service %.2f ms, clients %.2f ms%s; the hash's %.2f ms is %.2f of the "
+                "service's, %.2f of both\n",
+                target.label, servicePer, clientPer, target.storeArgs.empty() ? "" : " (the database's not counted)",
+                hash.cpuMs, servicePer ? hash.cpuMs / servicePer : 0,
+                servicePer ? hash.cpuMs / (servicePer + clientPer) : 0);
+}
+
+// Connections that signed in and stay, held by this process; the service's resident memory is
+// read before they open, once every one has been answered twice, and after they were quiet a while.
+void Holders(const Target& target, const Load& load)
+{
+    svc_test::ServiceProcess service;
+    if (!StartService(target, service)) return;
+    // One sign-in first: what the service keeps once it has served anything is not a connection's.
+    if (!SignIn(service, Member(0))) std::printf("%s: the first sign-in failed\n", target.label);
+    const long before = StatusKiB(service.Pid(), "VmRSS");
     std::vector<std::unique_ptr<RawClient>> holders;
-    int refused = 0;
+    int refused = 0, unanswered = 0;
     const auto openStart = Clock::now();
     for (int i = 0; i < load.holders; ++i) {
         auto h = std::make_unique<RawClient>();
@@ -129,22 +249,48 @@ void Run(const char* label, const svc::StoreOptions& storeOptions, const Load& l
         holders.push_back(std::move(h));
     }
     const double openSeconds = std::chrono::duration<double>(Clock::now() - openStart).count();
-    std::vector<svc::SessionRow> sessions;
-    store.ListSessions(sessions);
     // Every held connection is still served: each asks once more.
-    int unanswered = 0;
-    const auto askStart = Clock::now();
     for (int i = 0; i < load.holders; ++i) {
         CKSMPParser a;
         if (!holders[i]->Ask(Request("SYNCSVR", "connect", Member(i)), a) || a.GetReturnInt() != 100) ++unanswered;
     }
-    const double askSeconds = std::chrono::duration<double>(Clock::now() - askStart).count();
-    std::printf("%s: %d held synchronisation connections: opened and signed in in %.2f s (%d refused), "
-                "%zu session rows, a second request on each in %.2f s (%d unanswered), %.0f KiB resident more\n",
-                label, load.holders, openSeconds, refused, sessions.size(), askSeconds, unanswered,
-                static_cast<double>(RssKiB() - rssBefore));
+    const long busy = StatusKiB(service.Pid(), "VmRSS");
+    const int threads = static_cast<int>(StatusKiB(service.Pid(), "Threads"));
+    std::this_thread::sleep_for(std::chrono::duration<double>(load.idleSeconds));
+    const long held = StatusKiB(service.Pid(), "VmRSS");
+    const double n = load.holders;
+    const double perHeld = static_cast<double>(held - before) / n;
+    std::printf("%s: %d held synchronisation connections: signed in in %.2f s (%d refused, %d unanswered), "
+                "%d service threads\n",
+                target.label, load.holders, openSeconds, refused, unanswered, threads);
+    std::printf("%s:   service resident memory per connection: %.1f KiB right after the requests, %.1f KiB after "
+                "%.0f s quiet = %.2f of the goal (<= %.0f KiB)\n",
+                target.label, static_cast<double>(busy - before) / n, perHeld, load.idleSeconds, perHeld / kHeldGoalKiB,
+                kHeldGoalKiB);
     holders.clear();
     service.Stop();
+}
+
+void Run(Target target, const svc::StoreOptions& storeOptions, const Load& load, const Hash& hash)
+{
+    // The members are written straight into the store the service will open.
+    {
+        std::string error;
+        auto pool = svc::OpenStorePool(storeOptions, error);
+        if (!pool) {
+            std::printf("%s: store unavailable: %s\n", target.label, error.c_str());
+            return;
+        }
+        svc::SqlStore store(*pool);
+        if (!store.Prepare()) {
+            std::printf("%s: the tables cannot be created\n", target.label);
+            return;
+        }
+        const int members = std::max(load.signInClients, load.holders);
+        for (int i = 0; i < members; ++i) store.AddMember({Member(i), "bench-pw", "B", Member(i), ""});
+    }
+    SignIns(target, load, hash);
+    Holders(target, load);
 }
 
 }  // namespace
@@ -153,9 +299,12 @@ int main(int argc, char** argv)
 {
     const bench::Options options = bench::ParseOptions(argc, argv);
     const bool quick = options.rounds == 1;
+    std::string program = KELVARA_SERVICE_EXE;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--service") == 0) program = argv[i + 1];
     Load load;
-    if (quick) load = {20, 0.5, 50};
-    // One descriptor per end of every loopback connection, in this one process.
+    if (quick) load = {20, 0.2, 0.5, 50, 1.5};
+    // One descriptor per connection here and in the service, which inherits the limit.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
@@ -163,9 +312,15 @@ int main(int argc, char** argv)
 
     // The reference: one password check, which every sign-in makes once.
     const std::string hash = svc::HashPassword("bench-pw");
-    bench::Options one = options;
-    bench::Report("password check (PBKDF2, reference)",
-                  bench::NanosPerCall(one, [&] { bench::Keep(svc::VerifyPassword("bench-pw", hash)); }));
+    const double hashNs = bench::NanosPerCall(options, [&] { bench::Keep(svc::VerifyPassword("bench-pw", hash)); });
+    bench::Report("password check (PBKDF2, reference)", hashNs);
+    // Its processor time as well: on a machine that others use too, the clock overstates it.
+    const double hashCpuNs = ThreadCpuNanosPerCall(options, [&] { bench::Keep(svc::VerifyPassword("bench-pw", hash)); });
+    bench::Report("password check, processor time", hashCpuNs);
+    const unsigned cores = std::thread::hardware_concurrency();
+    std::printf("hash-bound limit: %u cores / %.2f ms = %.0f sign-ins per second\n", cores, hashNs / 1e6,
+                cores * 1e9 / hashNs);
+    std::printf("service program: %s\n", program.c_str());
 
     // The SQLite run points ODBCINI at a file of its own; the PostgreSQL data source lives in the
     // one given.
@@ -173,17 +328,19 @@ int main(int argc, char** argv)
     char pattern[] = "/tmp/kelvara-svc-bench-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     svc::StoreOptions sqlite;
-    sqlite.stateDir = dir;
-    Run("sqlite", sqlite, load);
+    sqlite.stateDir = dir + "/sqlite";
+    const Hash reference{hashNs / 1e6, hashCpuNs / 1e6};
+    Run({"sqlite", program, sqlite.stateDir, {}}, sqlite, load, reference);
 
     if (const char* dsn = std::getenv("KELVARA_PG_DSN"); dsn && *dsn) {
         svc::StoreOptions pg;
-        pg.stateDir = dir;
+        pg.stateDir = dir + "/pg";
         pg.dsn = dsn;
         if (const char* u = std::getenv("KELVARA_PG_USER")) pg.dbUser = u;
         if (const char* p = std::getenv("KELVARA_PG_PASSWORD")) pg.dbPassword = p;
         if (!odbcIni.empty()) setenv("ODBCINI", odbcIni.c_str(), 1);
-        Run("postgresql", pg, load);
+        Run({"postgresql", program, pg.stateDir, {"--dsn", pg.dsn, "--db-user", pg.dbUser, "--db-password", pg.dbPassword}},
+            pg, load, reference);
     } else {
         std::printf("postgresql: skipped (KELVARA_PG_DSN is not set)\n");
     }

@@ -13,3 +13,8 @@ kelvara_add_test(server_capacity_test
 if(WIN32)
   target_compile_definitions(server_capacity_test PRIVATE SERVER_CAPACITY_PEERS=200)
 endif()
+
+# The receive buffer is the library's own, not exported: its source is built into its test.
+kelvara_add_test(receive_buffer_test
+  SOURCES server/receive_buffer_test.cpp ${CMAKE_SOURCE_DIR}/protocol/receive_buffer.cpp)
+target_include_directories(receive_buffer_test PRIVATE ${CMAKE_SOURCE_DIR})

@@ -54,7 +54,7 @@ int Wait(int pid)
 
 bool ServiceProcess::Start(const std::string& stateDir, const std::vector<std::string>& extra)
 {
-    std::vector<std::string> argv = {KELVARA_SERVICE_EXE, "--state", stateDir, "--login-port", "0", "--cp-port", "0",
+    std::vector<std::string> argv = {m_program, "--state", stateDir, "--login-port", "0", "--cp-port", "0",
                                      "--syncmgr-port", "0", "--sync-port", "0", "--site-port", "0"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     const int out = Spawn(argv, m_pid);

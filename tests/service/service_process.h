@@ -13,6 +13,8 @@ namespace svc_test {
 class ServiceProcess {
 public:
     ~ServiceProcess() { Stop(); }
+    // Another build of the service program than this build's (the benchmark compares two).
+    void SetProgram(const std::string& path) { m_program = path; }
     // Starts kelvara-service with the state folder, every port 0 and the extra arguments; true
     // once it printed "ready".
     bool Start(const std::string& stateDir, const std::vector<std::string>& extra = {});
@@ -22,6 +24,7 @@ public:
     int Pid() const { return m_pid; }
 
 private:
+    std::string m_program = KELVARA_SERVICE_EXE;
     int m_pid = -1;
     std::map<std::string, std::uint16_t> m_ports;
 };

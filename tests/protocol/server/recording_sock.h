@@ -12,7 +12,8 @@ namespace servertest {
 
 class RecordingSock : public CServerSock {
 public:
-    enum class Consume { All, None, WholeFours };
+    // WholeBlocks: nothing until a whole block of blockSize bytes is held, then that block.
+    enum class Consume { All, None, WholeFours, WholeBlocks };
 
     explicit RecordingSock(EventLog& log) : m_log(log) {}
     ~RecordingSock() override { DestroySocket(); }
@@ -27,6 +28,7 @@ public:
     static void* UserFor(unsigned id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x100000 + id)); }
 
     std::atomic<Consume> consume{Consume::All};
+    std::atomic<int> blockSize{1};
 
     void OnListenStarted() override { m_log.Add({"listen-started"}); }
     void OnListenSockError(int stage, int error) override { m_log.Add({"listen-error", 0, stage, error}); }
@@ -42,6 +44,7 @@ public:
         int used = count;
         if (consume == Consume::None) used = 0;
         if (consume == Consume::WholeFours) used = count - count % 4;
+        if (consume == Consume::WholeBlocks) used = count >= blockSize ? blockSize.load() : 0;
         m_log.Add({used == 0 ? "held" : "data", id, count, 0, user, std::string(buf, static_cast<std::size_t>(used))});
         return used;
     }

@@ -174,6 +174,26 @@ TEST_F(ServerSockTest, UnconsumedBytesStayAtTheFrontForTheNextCall)
     EXPECT_TRUE(serverLog.WaitUntil([&](auto&) { return serverLog.Data(0) == "abcdefgh"; }));
 }
 
+TEST_F(ServerSockTest, BytesHeldWhileMoreArriveSurviveTheBufferGrowing)
+{
+    // Blocks far larger than a connection's first buffer, each held until it is whole, so that
+    // the buffer grows several times with bytes in it; the last block leaves a remainder held.
+    constexpr int kBlock = 150000;
+    server.consume = RecordingSock::Consume::WholeBlocks;
+    server.blockSize = kBlock;
+    std::string sent;
+    for (int i = 0; i < 2 * kBlock + 7; ++i) sent += static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.SendBytes(sent));
+    ASSERT_TRUE(serverLog.WaitUntil([&](auto&) { return serverLog.Data(0).size() == 2u * kBlock; }));
+    EXPECT_EQ(sent.substr(0, 2 * kBlock), serverLog.Data(0));
+    // The remainder stays at the front and begins the next block.
+    ASSERT_TRUE(peer.SendBytes(sent.substr(0, kBlock - 7)));
+    ASSERT_TRUE(serverLog.WaitUntil([&](auto&) { return serverLog.Data(0).size() == 3u * kBlock; }));
+    EXPECT_EQ(sent.substr(2 * kBlock) + sent.substr(0, kBlock - 7), serverLog.Data(0).substr(2 * kBlock));
+}
+
 TEST_F(ServerSockTest, AFullReceiveBufferEndsTheConnectionAsClosedByThePeer)
 {
     server.consume = RecordingSock::Consume::None;
