@@ -73,6 +73,6 @@ endif()
 if(WIN32)
   # The tray icon, its menus and the about box on screen (tests/container/tray_screenshots.sh); not installed.
   add_executable(TrayPreview WIN32 tray_preview_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc)
-  target_link_libraries(TrayPreview PRIVATE container_ui)
+  target_link_libraries(TrayPreview PRIVATE container_ui kelvara_test_win)
   add_dependencies(TrayPreview test_component_a test_component_b)
 endif()

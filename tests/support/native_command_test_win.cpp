@@ -61,8 +61,11 @@ TEST(NativeCommand, GivesTheStatusAndHoldsNoneOfThisProgramsOutput)
     std::istringstream outputs(ours);
     const std::string held = Text(native::WinePath(theirs));
     ASSERT_FALSE(held.empty());
-    for (std::string output; std::getline(outputs, output);)
-        if (output != "/dev/null") EXPECT_EQ(held.find(output + "\n"), std::string::npos) << output << " is held by:\n" << held;
+    for (std::string output; std::getline(outputs, output);) {
+        if (output != "/dev/null") {
+            EXPECT_EQ(held.find(output + "\n"), std::string::npos) << output << " is held by:\n" << held;
+        }
+    }
 }
 
 TEST(NativeCommand, CommandPastItsLimitIsEndedWithWhatItStarted)
