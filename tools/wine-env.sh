@@ -59,7 +59,8 @@ _wine_env_desktop() {
   fi
   local ready
   ready=$(mktemp -u "${TMPDIR:-/tmp}/kelvara-desktop.XXXXXX")
-  wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
+  # Unrandomized, as tools/wine-run.sh says why.
+  setarch "$(uname -m)" -R wine "$keeper" "Z:${ready//\//\\}" </dev/null >/dev/null 2>&1 &
   _kelvara_keeper_pid=$!
   local i
   for i in $(seq 1 300); do

@@ -8,10 +8,14 @@ if [[ -z "${KELVARA_WINE_ENV:-}" || "$KELVARA_WINE_ENV" != "${WINEPREFIX:-}" ]];
   echo "  source tools/wine-env.sh && wine_env_up     (and wine_env_down when done)" >&2
   exit 2
 fi
-# Not exec: a program that ends with a failure says how, and how soon. Seen in the suite: a
-# program that ended within 10 ms, printing nothing (its start under Wine failed).
+# Without address-space randomization (setarch -R): Debian's Wine has no preloader to reserve
+# its fixed areas before the kernel places the loader's heap, which lands anywhere in the gigabyte
+# above the loader; about one start in 3,000 had it over the page Wine must map at 0x7ffe0000,
+# and Wine then ended with status 1 before the program ran (its message hidden by
+# WINEDEBUG=-all). Unrandomized, the heap starts just above the loader, far below.
+# Not exec: a program that ends with a failure says how, and how soon.
 started=$(date +%s%N)
-wine "$@"
+setarch "$(uname -m)" -R wine "$@"
 status=$?
 if [[ $status -ne 0 ]]; then
   echo "wine-run: exit status $status after $(( ($(date +%s%N) - started) / 1000000 )) ms" >&2

@@ -12,6 +12,7 @@
 #include "common/hook_class.h"
 #include "common/store_file.h"
 #include "framework/handle.h"
+#include "tests/support/message_pump_win.h"
 
 namespace {
 
@@ -127,8 +128,10 @@ TEST_F(Stores, KilledWriterLeavesOldOrNewFile)
         PROCESS_INFORMATION pi{};
         ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
         fw::UniqueHandle process(pi.hProcess), thread(pi.hThread);
-        // Let it save a few times (it signals through the file's existence), then kill it.
-        for (int i = 0; i < 200 && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+        // Once it has saved (it signals through the file's existence), let it save a few times more
+        // and kill it: the moment moves from round to round, so the kill lands in different steps.
+        wintest::WaitUntil([&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                           std::chrono::seconds(2));
         Sleep(20 + round * 37);
         TerminateProcess(process.get(), 1);
         WaitForSingleObject(process.get(), 5000);

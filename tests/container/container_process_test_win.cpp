@@ -17,23 +17,7 @@ const char* const kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // The shown sign-in dialog of the process, or null after 15 s.
 HWND WaitSignInDialog(DWORD process)
 {
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search{process, nullptr};
-    for (int i = 0; i < 750 && !search.found; ++i) {
-        EnumWindows(
-            [](HWND w, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                if (owner == s->process && IsWindowVisible(w) && WindowCaption(w) == "로그인") s->found = w;
-                return s->found ? FALSE : TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (!search.found) Sleep(20);
-    }
-    return search.found;
+    return wintest::WaitForWindowOf(process, "#32770", "로그인", std::chrono::seconds(15));
 }
 
 class Container : public ::testing::Test {

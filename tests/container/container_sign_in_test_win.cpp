@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 
 #include "common/global_info.h"
@@ -15,6 +16,8 @@
 #include "tests/container/clientsocket/socket_fixture_win.h"
 #include "tests/container/container_process.h"
 #include "tests/container/sign_in_fixture_win.h"
+#include "tests/support/message_pump_win.h"
+#include "tests/support/window_search_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -24,25 +27,24 @@ using signin_test::PointLoginServer;
 
 const char* const kDemo = "demo@kelvara.test";
 
-// The first top-level window of any process that satisfies the test, waiting up to 15 s.
-template <class Test>
-HWND WaitWindow(Test test)
+// The shown message box captioned "알림" of any process, waiting up to 15 s: the instance that
+// shows it was started by the program, so the test does not know its process.
+HWND WaitNotice()
 {
-    struct Search {
-        Test* test;
-        HWND found;
-    } search{&test, nullptr};
-    for (int i = 0; i < 750 && !search.found; ++i) {
-        EnumWindows(
-            [](HWND w, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                if ((*s->test)(w)) s->found = w;
-                return s->found ? FALSE : TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (!search.found) Sleep(20);
-    }
-    return search.found;
+    HWND found = nullptr;
+    wintest::WaitUntil(
+        [&] {
+            EnumWindows(
+                [](HWND w, LPARAM param) -> BOOL {
+                    if (!IsWindowVisible(w) || WindowCaption(w) != "알림") return TRUE;
+                    *reinterpret_cast<HWND*>(param) = w;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&found));
+            return found != nullptr;
+        },
+        std::chrono::seconds(15));
+    return found;
 }
 
 TEST(ContainerSignIn, SignsInAndRestartsWhenSignedInElsewhere)
@@ -66,12 +68,7 @@ TEST(ContainerSignIn, SignsInAndRestartsWhenSignedInElsewhere)
     ContainerProcess process(install);
     HWND main = process.WaitMainWindow();
     ASSERT_NE(main, nullptr);
-    const DWORD pid = process.Id();
-    HWND login = WaitWindow([pid](HWND w) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        return owner == pid && IsWindowVisible(w) && WindowCaption(w) == "로그인";
-    });
+    HWND login = wintest::WaitForWindowOf(process.Id(), "#32770", "로그인", std::chrono::seconds(15));
     ASSERT_NE(login, nullptr);
     SendMessageA(GetDlgItem(login, IDC_LOGIN_ID), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kDemo));
     SendMessageA(GetDlgItem(login, IDC_LOGIN_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("demo1234"));
@@ -93,20 +90,20 @@ TEST(ContainerSignIn, SignsInAndRestartsWhenSignedInElsewhere)
     EXPECT_EQ(process.WaitExit(), 0u);
 
     // The new instance, started by the first, says why.
-    HWND notice = WaitWindow([](HWND w) { return IsWindowVisible(w) && WindowCaption(w) == "알림"; });
+    HWND notice = WaitNotice();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(MessageBoxText(notice), "다른곳에서 로그인을하여 접속을 종료합니다.");
     PressOk(notice);
     // It does not sign in by itself after a restart; close it.
     HWND again = nullptr;
-    for (int i = 0; i < 500 && !again; ++i) {
-        const std::string record = InstanceRecord();
-        if (record != "<none>") again = reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(record.c_str())));
-        if (!again || !IsWindow(again)) {
-            again = nullptr;
-            Sleep(20);
-        }
-    }
+    wintest::WaitUntil(
+        [&] {
+            const std::string record = InstanceRecord();
+            again = record == "<none>" ? nullptr : reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(record.c_str())));
+            if (again && !IsWindow(again)) again = nullptr;
+            return again != nullptr;
+        },
+        std::chrono::seconds(10));
     ASSERT_NE(again, nullptr);
     DWORD restarted = 0;
     GetWindowThreadProcessId(again, &restarted);

@@ -18,15 +18,13 @@ if(WIN32)
 endif()
 
 if(WIN32)
-  # The sign-in and registration dialogs against the stand-in service (tests/support). They run
-  # alone: a program of them whose dialog met a service already killed has been seen to pass and
-  # then not end while other Wine programs of the run were alive (alone it ends at once).
+  # The sign-in and registration dialogs against the stand-in service (tests/support).
   add_library(sign_in_test_support STATIC sign_in_fixture_win.cpp)
   target_link_libraries(sign_in_test_support PUBLIC container_ui socket_test_fixture kelvara_test_service)
   kelvara_add_test(sign_in_test
     SOURCES sign_in_test_win.cpp regist_test_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc
     LIBS sign_in_test_support iphlpapi
-    PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE FIXTURES_REQUIRED stand_in_service)
+    PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED stand_in_service)
 endif()
 
 if(WIN32)
@@ -73,6 +71,6 @@ endif()
 if(WIN32)
   # The tray icon, its menus and the about box on screen (tests/container/tray_screenshots.sh); not installed.
   add_executable(TrayPreview WIN32 tray_preview_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc)
-  target_link_libraries(TrayPreview PRIVATE container_ui)
+  target_link_libraries(TrayPreview PRIVATE container_ui kelvara_test_win)
   add_dependencies(TrayPreview test_component_a test_component_b)
 endif()

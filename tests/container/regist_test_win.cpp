@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "framework/control.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
 #include "tests/container/sign_in_fixture_win.h"
+#include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -43,10 +45,8 @@ public:
     {
         const DWORD ui = GetCurrentThreadId();
         std::thread driver([&] {
-            for (int i = 0; i < 500 && !dialog; ++i) {
-                dialog = FindOwnDialog(ui, kCaption);
-                if (!dialog) Sleep(20);
-            }
+            wintest::WaitUntil([&] { return (dialog = FindOwnDialog(ui, kCaption)) != nullptr; },
+                               std::chrono::seconds(10));
             if (dialog) act(*this);
             if (dialog && IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         });
@@ -71,11 +71,9 @@ public:
     {
         const std::size_t before = m_boxes.Texts().size();
         SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-        const DWORD start = GetTickCount();
-        while (IsWindow(dialog) && !IsWindowEnabled(GetDlgItem(dialog, IDOK))) {
-            if (GetTickCount() - start > 15000) return "(time-out)";
-            Sleep(20);
-        }
+        if (!wintest::WaitUntil([&] { return !IsWindow(dialog) || IsWindowEnabled(GetDlgItem(dialog, IDOK)); },
+                                std::chrono::seconds(15)))
+            return "(time-out)";
         const std::vector<std::string> texts = m_boxes.Texts();
         return texts.size() > before ? texts.back() : std::string();
     }
@@ -87,6 +85,12 @@ public:
         info.cbSize = sizeof info;
         GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
         return info.hwndFocus ? GetDlgCtrlID(info.hwndFocus) : 0;
+    }
+
+    // The dialog moves the focus by a posted message: true once the control has it, within 2 s.
+    bool WaitFocus(int control) const
+    {
+        return wintest::WaitUntil([&] { return FocusedControl() == control; }, std::chrono::seconds(2));
     }
 
     bool InputsEnabled() const
@@ -154,8 +158,7 @@ TEST_F(Registration, EachRefusalOfEitherServerIsShownAndTheFormStaysOpen)
                        EXPECT_EQ(d.Submit(), c.text) << c.id;
                        EXPECT_TRUE(d.InputsEnabled()) << c.id;
                        if (c.focus) {
-                           for (int i = 0; i < 100 && d.FocusedControl() != c.focus; ++i) Sleep(20);
-                           EXPECT_EQ(d.FocusedControl(), c.focus) << c.id;
+                           EXPECT_TRUE(d.WaitFocus(c.focus)) << c.id << ": " << d.FocusedControl();
                        }
                    }
                    // Answered 110: registered all the same.
@@ -178,8 +181,7 @@ TEST_F(Registration, EachRefusalOfEitherServerIsShownAndTheFormStaysOpen)
                    form.password = "pass1234";
                    d.Fill(form);
                    EXPECT_EQ(d.Submit(), "이미 가입되어 있는 주민등록번호입니다.");
-                   for (int i = 0; i < 100 && d.FocusedControl() != IDC_REGIST_JUMIN1; ++i) Sleep(20);
-                   EXPECT_EQ(d.FocusedControl(), IDC_REGIST_JUMIN1);
+                   EXPECT_TRUE(d.WaitFocus(IDC_REGIST_JUMIN1)) << d.FocusedControl();
                    form.agreed = false;
                    d.Fill(form);
                    EXPECT_EQ(d.Submit(), "회원으로 등록하려면 약관에 동의해 주십시오.");

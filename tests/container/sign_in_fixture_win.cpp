@@ -5,6 +5,7 @@
 #include "container/container_resource.h"
 #include "framework/control.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
+#include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
 namespace signin_test {
@@ -73,12 +74,7 @@ bool MessageBoxes::WaitFor(const std::string& text, int timeoutMs, bool pump)
         return false;
     };
     if (pump) return sockettest::PumpUntil(seen, timeoutMs);
-    const DWORD start = GetTickCount();
-    while (!seen()) {
-        if (static_cast<int>(GetTickCount() - start) > timeoutMs) return false;
-        Sleep(20);
-    }
-    return true;
+    return wintest::WaitUntil(seen, std::chrono::milliseconds(timeoutMs));
 }
 
 UserStore::UserStore()

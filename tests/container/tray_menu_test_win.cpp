@@ -2,48 +2,20 @@
 // A menu or modal box blocks the test's thread while it is open, so a driver thread waits for
 // it, reads it and answers with posted keys or clicks.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "clientsocket/socket_fixture_win.h"
 #include "container/container_resource.h"
 #include "container/web_page.h"
 #include "container_fixture_win.h"
+#include "tests/support/message_pump_win.h"
+#include "tests/support/window_search_win.h"
 
 namespace {
 
-// A visible window of this process of class name (and caption, when given), or null.
-HWND OwnWindow(const char* type, const char* caption = nullptr)
-{
-    struct Search {
-        const char* type;
-        const char* caption;
-        HWND found;
-    } search{type, caption, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            char name[64] = {}, text[64] = {};
-            GetClassNameA(window, name, sizeof name);
-            GetWindowTextA(window, text, sizeof text);
-            if (process == GetCurrentProcessId() && IsWindowVisible(window) && lstrcmpA(name, s->type) == 0 &&
-                (!s->caption || lstrcmpA(text, s->caption) == 0))
-                s->found = window;
-            return s->found ? FALSE : TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-HWND WaitOwnWindow(const char* type, const char* caption = nullptr, int milliseconds = 5000)
-{
-    for (int waited = 0; waited < milliseconds; waited += 10) {
-        if (HWND window = OwnWindow(type, caption)) return window;
-        Sleep(10);
-    }
-    return nullptr;
-}
+using wintest::FindOwnWindow;
+using wintest::WaitForOwnWindow;
 
 // The items of a menu: their texts, "-" for a separator, "~" before a greyed one, and the
 // items of a submenu in brackets after its own.
@@ -71,7 +43,7 @@ class MenuDriver {
 public:
     explicit MenuDriver(std::vector<WPARAM> keys, std::function<void(HWND)> whileOpen = nullptr)
         : m_thread([this, keys, whileOpen] {
-              HWND menu = WaitOwnWindow("#32768");
+              HWND menu = WaitForOwnWindow("#32768");
               if (!menu) return;
               items = Items(reinterpret_cast<HMENU>(SendMessageA(menu, 0x01E1 /* MN_GETHMENU */, 0, 0)));
               GetWindowRect(menu, &place);
@@ -213,10 +185,12 @@ TEST_F(TrayMenu, TrayClicks)
     bool second = false;
     MenuDriver nested(kEscape, [&](HWND first) {
         PostMessageA(Window(), WM_TRAYICON_NOTIFY, kTrayIconId, WM_RBUTTONUP);
-        for (int waited = 0; waited < 300 && !second; waited += 10, Sleep(10)) {
-            HWND menu = OwnWindow("#32768");
-            second = menu && menu != first;
-        }
+        second = wintest::WaitUntil(
+            [&] {
+                HWND menu = FindOwnWindow("#32768");
+                return menu && menu != first;
+            },
+            std::chrono::milliseconds(300));
     });
     Tray(WM_RBUTTONUP);
     nested.Join();
@@ -231,7 +205,7 @@ TEST_F(TrayMenu, TrayClicks)
     Tray(WM_LBUTTONDOWN);
     Tray(WM_LBUTTONDBLCLK);
     EXPECT_TRUE(IsWindowVisible(Window()));
-    EXPECT_FALSE(sockettest::PumpUntil([] { return OwnWindow("#32768") != nullptr; },
+    EXPECT_FALSE(sockettest::PumpUntil([] { return FindOwnWindow("#32768") != nullptr; },
                                        static_cast<int>(GetDoubleClickTime()) + 300));
 
     // A single click opens the menu once the double-click time has passed.
@@ -330,7 +304,7 @@ TEST_F(TrayMenu, AboutBoxAndOptionsRunModally)
     for (const Case& c : cases) {
         std::string texts;
         std::thread closer([&] {
-            HWND box = WaitOwnWindow("#32770", c.caption);
+            HWND box = WaitForOwnWindow("#32770", c.caption);
             if (!box) return;
             EnumChildWindows(
                 box,

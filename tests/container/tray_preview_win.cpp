@@ -9,6 +9,7 @@
 
 #include "container/container_dlg.h"
 #include "framework/app.h"
+#include "tests/support/message_pump_win.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR line, int)
     CContainerDlg dialog;
     dialog.Create();
     // Lets the dialog show its sign-in dialog first, as at a real start.
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 1000;) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        Sleep(10);
-    }
+    wintest::PumpFor(std::chrono::seconds(1));
     if (after) {
         CKSMPParser success("PREVIEW", "CONTAINER_DLG", "login_success");
         bus.Execute(&success, 1);

@@ -7,6 +7,7 @@
 #include "launcher_process.h"
 #include "protocol/ksmp_parser.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
+#include "tests/support/message_pump_win.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ TEST(LauncherAnswer, FailKeepsTheTextUnknownCodesAndAClosingServerAreShown)
         install.AddContainer();
         LauncherProcess launcher(install, port);
         // Every answer and every close ends with the button enabled.
-        for (int waited = 0; waited < 30000 && !launcher.ButtonEnabled(); waited += 20) Sleep(20);
-        EXPECT_TRUE(launcher.ButtonEnabled());
+        EXPECT_TRUE(wintest::WaitUntil([&] { return launcher.ButtonEnabled(); }, std::chrono::seconds(30)));
         EXPECT_EQ(launcher.WaitStatus(c.status), c.status);
         PostMessageA(launcher.WaitPatcher(), WM_COMMAND, IDOK, 0);
         EXPECT_EQ(launcher.WaitExit(), 0u);

@@ -6,6 +6,7 @@
 #include "framework/cp949.h"
 #include "launcher/launcher_texts.h"
 #include "launcher_test_fixture.h"
+#include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -127,8 +128,8 @@ TEST_F(Patch, ServerStoppedInTheMiddleOfATransfer)
         const std::string second = fw::Format(launcher::kTextPatching, 2, 2);
         ASSERT_EQ(launcher.WaitStatus(second), second);
         // Some of the big file has arrived (the launcher holds it open, so only its size is read).
-        for (int waited = 0; waited < 30000 && FileSize(install.Download() + "\\big.dll") < 500000; waited += 20)
-            Sleep(20);
+        wintest::WaitUntil([&] { return FileSize(install.Download() + "\\big.dll") >= 500000; },
+                           std::chrono::seconds(30));
         ASSERT_LT(FileSize(install.Download() + "\\big.dll"), big.size());
         service.StopFtp();
         EXPECT_EQ(launcher.WaitStatus(PatchFailed(403)), PatchFailed(403));

@@ -1,11 +1,14 @@
 // The launcher as a process of a test.
 #include "launcher_process.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
 #include "launcher/launcher_resource.h"
 #include "launcher/patch_transfer.h"
+#include "tests/support/message_pump_win.h"
+#include "tests/support/window_search_win.h"
 #include "util/utility_lib.h"
 
 namespace {
@@ -67,12 +70,9 @@ LauncherProcess::LauncherProcess(const LauncherInstall& install, std::uint16_t l
 
 HWND LauncherProcess::WaitPatcher(DWORD milliseconds)
 {
-    for (DWORD waited = 0; !m_patcher && waited <= milliseconds; waited += 20) {
-        Search search{m_child.Id(), "Kelvara Patcher", nullptr};
-        EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&search));
-        m_patcher = search.found;
-        if (!m_patcher) Sleep(20);
-    }
+    if (!m_patcher)
+        m_patcher = wintest::WaitForWindowOf(m_child.Id(), "#32770", "Kelvara Patcher",
+                                             std::chrono::milliseconds(milliseconds));
     return m_patcher;
 }
 
@@ -87,27 +87,29 @@ std::string LauncherProcess::Status()
 std::string LauncherProcess::WaitStatus(const std::string& text, DWORD milliseconds)
 {
     std::string status;
-    for (DWORD waited = 0; waited <= milliseconds; waited += 20) {
-        status = Status();
-        if (status == text) return status;
-        if (m_child.HasEnded()) return status + " <ended>";
-        Sleep(20);
-    }
-    return status;
+    bool ended = false;
+    wintest::WaitUntil(
+        [&] {
+            status = Status();
+            ended = status != text && m_child.HasEnded();
+            return status == text || ended;
+        },
+        std::chrono::milliseconds(milliseconds));
+    return ended ? status + " <ended>" : status;
 }
 
 bool LauncherProcess::ButtonEnabled() { return WaitPatcher() && IsWindowEnabled(GetDlgItem(m_patcher, IDOK)); }
 
 HWND LauncherProcess::WaitMessageBox(DWORD milliseconds)
 {
-    for (DWORD waited = 0; waited <= milliseconds; waited += 20) {
-        Search search{m_child.Id(), nullptr, nullptr};
-        EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        if (m_child.HasEnded()) return nullptr;
-        Sleep(20);
-    }
-    return nullptr;
+    Search search{m_child.Id(), nullptr, nullptr};
+    wintest::WaitUntil(
+        [&] {
+            EnumWindows(&FindDialog, reinterpret_cast<LPARAM>(&search));
+            return search.found || m_child.HasEnded();
+        },
+        std::chrono::milliseconds(milliseconds));
+    return search.found;
 }
 
 std::string RunToEnd(const LauncherInstall& install, std::uint16_t loginPort)
@@ -136,18 +138,17 @@ void SetInstalledVersion(const char* version)
 
 bool WaitForFile(const std::string& path, std::string& text, DWORD milliseconds)
 {
-    for (DWORD waited = 0; waited <= milliseconds; waited += 20) {
-        // Opened without sharing only once its writer has closed it.
-        fw::UniqueFile whole(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (whole) {
-            whole.reset();
-            std::ifstream in(path, std::ios::binary);
-            text.assign(std::istreambuf_iterator<char>(in), {});
-            return true;
-        }
-        Sleep(20);
-    }
-    return false;
+    // Opened without sharing only once its writer has closed it.
+    if (!wintest::WaitUntil(
+            [&] {
+                return static_cast<bool>(
+                    fw::UniqueFile(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
+            },
+            std::chrono::milliseconds(milliseconds)))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
 }
 
 std::string FileText(const std::string& path)

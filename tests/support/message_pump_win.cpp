@@ -1,4 +1,4 @@
-// The one message pump of the Windows tests.
+// The one message pump and the one wait of the Windows tests.
 #include "tests/support/message_pump_win.h"
 
 #include <windows.h>
@@ -36,6 +36,19 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 void PumpFor(std::chrono::milliseconds span)
 {
     PumpUntil([] { return false; }, span);
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + limit;
+    for (;;) {
+        if (done()) return true;
+        const auto now = Clock::now();
+        if (now >= end) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+        Sleep(static_cast<DWORD>(std::clamp<long long>(left, 1, 10)));
+    }
 }
 
 }  // namespace wintest

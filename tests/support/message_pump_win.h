@@ -1,5 +1,6 @@
-// Running the calling thread's window messages while a Windows test waits for something to
-// happen: until a condition holds (with a limit), or for a span in which something must not.
+// Waiting in a Windows test for something to happen, with a limit: on a thread with windows while
+// running its messages (until a condition holds, or for a span in which something must not), and
+// on a thread without windows while only asking again.
 #pragma once
 
 #include <chrono>
@@ -16,5 +17,10 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 // Runs this thread's messages for the whole span: to see that something does not happen in it.
 void PumpFor(std::chrono::milliseconds span);
+
+// Asks done() every 10 ms, running no messages, until it holds or the limit passes; true when it
+// held. For a thread with no windows of its own waiting for what another thread or process does
+// (a driver thread while the test's thread runs a modal loop).
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 }  // namespace wintest

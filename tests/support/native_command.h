@@ -13,7 +13,9 @@ std::string WinePath(const std::string& linuxPath);
 // Shell quoting of one word.
 std::string Quote(const std::string& word);
 
-// Runs a shell command line to its end: its exit status, or -1 when it did not end in time.
+// Runs a shell command line to its end: its exit status, or -1 when it did not end in time, when
+// it is ended with everything it started. What it prints is copied to this program's error output
+// once it has ended: nothing it starts holds this program's own output.
 int Run(const std::string& command, unsigned timeoutMs = 60000);
 
 // Starts a shell command line in the background: its process id, or 0.

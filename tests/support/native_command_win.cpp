@@ -3,8 +3,13 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "tests/support/message_pump_win.h"
 
 namespace native {
 
@@ -16,11 +21,11 @@ std::string ReadFileText(const std::string& winePath)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A marker file path of its own below /tmp.
+// A marker file path of its own below /tmp; never a TempFolder's, whose names end in a digit.
 std::string MarkerPath()
 {
     static int counter = 0;
-    return "/tmp/kelvara-native-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    return "/tmp/kelvara-native-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".status";
 }
 
 // One argument of a Windows command line: Wine splits the line by those rules into the argv of
@@ -42,9 +47,11 @@ std::string WindowsArgument(const std::string& text)
     return quoted + "\"";
 }
 
-bool Launch(const std::string& script)
+// Starts /bin/sh with the script; in a session of its own (so also a process group of its own,
+// led by the shell) when asked.
+bool Launch(const std::string& script, bool ownSession = false)
 {
-    std::string command = "/bin/sh -c " + WindowsArgument(script);
+    std::string command = std::string(ownSession ? "/usr/bin/setsid " : "") + "/bin/sh -c " + WindowsArgument(script);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -59,15 +66,15 @@ bool Launch(const std::string& script)
 bool WaitMarker(const std::string& marker, unsigned timeoutMs, std::string& text)
 {
     const std::string path = WinePath(marker);
-    for (unsigned waited = 0; waited <= timeoutMs; waited += 20) {
-        text = ReadFileText(path);
-        if (!text.empty() && text.back() == '\n') {
-            DeleteFileA(path.c_str());
-            return true;
-        }
-        Sleep(20);
-    }
-    return false;
+    if (!wintest::WaitUntil(
+            [&] {
+                text = ReadFileText(path);
+                return !text.empty() && text.back() == '\n';
+            },
+            std::chrono::milliseconds(timeoutMs)))
+        return false;
+    DeleteFileA(path.c_str());
+    return true;
 }
 
 }  // namespace
@@ -90,11 +97,32 @@ std::string Quote(const std::string& word)
 int Run(const std::string& command, unsigned timeoutMs)
 {
     const std::string marker = MarkerPath();
-    // Written under another name first, so the test never reads half a line.
-    if (!Launch("(" + command + "); echo $? > " + marker + ".part; mv " + marker + ".part " + marker)) return -1;
+    const std::string output = marker + ".out";
+    const std::string group = marker + ".pid";
+    // Wine hands the Linux program this program's standard output and error, and whatever holds
+    // them keeps the pipe that the test's runner reads open: a command still running after this
+    // program has ended would make the runner wait for it. So the shell leads a process group of
+    // its own with its output in a file (copied to this program's error output afterwards), and a
+    // command past its limit is ended with everything it started. The status is written under
+    // another name first, so the test never reads half a line.
+    if (!Launch("exec </dev/null >" + output + " 2>&1; echo $$ > " + group + "; (" + command + "); echo $? > " +
+                    marker + ".part; mv " + marker + ".part " + marker,
+                true))
+        return -1;
     std::string status;
-    if (!WaitMarker(marker, timeoutMs, status)) return -1;
-    return std::atoi(status.c_str());
+    const bool ended = WaitMarker(marker, timeoutMs, status);
+    if (!ended) {
+        // The shell's id is its group's; without it (the shell never started) nothing is signalled.
+        const int leader = std::atoi(ReadFileText(WinePath(group)).c_str());
+        if (leader > 0)
+            Run("kill -KILL -" + std::to_string(leader) + " 2>/dev/null; rm -f " + marker + " " + marker + ".part",
+                10000);
+    }
+    const std::string printed = ReadFileText(WinePath(output));
+    if (!printed.empty()) std::fwrite(printed.data(), 1, printed.size(), stderr);
+    DeleteFileA(WinePath(output).c_str());
+    DeleteFileA(WinePath(group).c_str());
+    return ended ? std::atoi(status.c_str()) : -1;
 }
 
 int Start(const std::string& command)

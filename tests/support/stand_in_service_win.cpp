@@ -5,12 +5,14 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "framework/handle.h"
+#include "tests/support/message_pump_win.h"
 
 namespace {
 
@@ -86,13 +88,13 @@ std::uint16_t FreeLoopbackPort()
 bool WaitForLoopbackPort(std::uint16_t port, unsigned timeoutMs)
 {
     WinsockUse winsock;
-    for (unsigned waited = 0; waited <= timeoutMs; waited += 50) {
-        fw::UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-        const sockaddr_in address = Loopback(port);
-        if (connect(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
-        Sleep(50);
-    }
-    return false;
+    return wintest::WaitUntil(
+        [&] {
+            fw::UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+            const sockaddr_in address = Loopback(port);
+            return connect(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        },
+        std::chrono::milliseconds(timeoutMs));
 }
 
 StandInService::StandInService() : m_folder("service")

@@ -1,6 +1,8 @@
 // The one window search of the Windows tests: top-level windows by process, class and caption.
 #include "tests/support/window_search_win.h"
 
+#include "tests/support/message_pump_win.h"
+
 #include <cstring>
 
 namespace wintest {
@@ -49,18 +51,15 @@ HWND FindOwnWindow(const char* className, const char* caption)
 HWND WaitForWindowOf(DWORD process, const char* className, const char* caption, std::chrono::milliseconds limit,
                      HANDLE stopWhen)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + limit;
-    for (;;) {
-        if (HWND found = FindWindowOf(process, className, caption)) return found;
-        if (Clock::now() >= end) return nullptr;
-        // The window appears without telling anyone outside its thread: look again every 10 ms.
-        if (!stopWhen) {
-            Sleep(10);
-        } else if (WaitForSingleObject(stopWhen, 10) == WAIT_OBJECT_0) {
-            return FindWindowOf(process, className, caption);
-        }
-    }
+    // The window appears without telling anyone outside its thread: look again until it is there.
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            found = FindWindowOf(process, className, caption);
+            return found || (stopWhen && WaitForSingleObject(stopWhen, 0) == WAIT_OBJECT_0);
+        },
+        limit);
+    return found;
 }
 
 HWND WaitForOwnWindow(const char* className, const char* caption, std::chrono::milliseconds limit)

@@ -59,6 +59,7 @@ bool Listen(bool full)
             auto filler = std::make_unique<nettest::RawPeer>(ksmp::net::OpenTcp());
             ksmp::net::ConnectStart(filler->Handle(), nettest::Loopback(), g_listener.Port());
             g_fillers.push_back(std::move(filler));
+            // Time for this connect to land in the queue before the next: nothing here is told when it has.
             Sleep(100);
         }
     }
