@@ -65,6 +65,27 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
+; The programs' files are replaced only while none of them runs. A launcher that downloaded this
+; installer holds its mutex until it has ended, which it does right after starting it: waited for
+; a while. A running client is the user's to end.
+!macro WaitForMutexFree NAME TEXT WAIT_MS
+  StrCpy $R1 0
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${NAME}") p .R0'
+    ${If} $R0 == 0
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p R0)'
+    ${If} $R1 >= ${WAIT_MS}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${TEXT}" /SD IDCANCEL IDRETRY +2
+      Abort "${TEXT}"
+      StrCpy $R1 0
+    ${EndIf}
+    Sleep 100
+    IntOp $R1 $R1 + 100
+  ${Loop}
+!macroend
+
 ; One installed file: written, and named in the log (a path below the installation folder).
 !macro InstallFile SOURCE RELATIVE
   File "/oname=$INSTDIR\${RELATIVE}" "${SOURCE}"
@@ -74,6 +95,8 @@ FunctionEnd
 Section "Kelvara" SecMain
   SectionIn RO
   SetOverwrite on
+  !insertmacro WaitForMutexFree "KelvaraPatcher" "Kelvara 업데이트가 실행 중입니다. 끝난 뒤 다시 시도해 주십시오." 20000
+  !insertmacro WaitForMutexFree "KelvaraClientProgram" "Kelvara가 실행 중입니다. Kelvara를 종료한 뒤 다시 시도해 주십시오." 0
   CreateDirectory "$INSTDIR"
   ClearErrors
   FileOpen $Log "$INSTDIR\${LOG_NAME}" w
@@ -112,6 +135,7 @@ FunctionEnd
 
 ; Removes what the installer wrote; the user's own stores (in the user's application data) stay.
 Section "Uninstall"
+  !insertmacro WaitForMutexFree "KelvaraClientProgram" "Kelvara가 실행 중입니다. Kelvara를 종료한 뒤 다시 시도해 주십시오." 0
   !include "${FILES_UNINSTALL}"
   Delete "$INSTDIR\${LOG_NAME}"
   Delete "$INSTDIR\uninstall.exe"

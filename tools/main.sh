@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# The main job: builds the Windows deliverables into an installation folder, starts the
-# stand-in service (service/start.sh: its servers, the patch server and a demo user), starts the
-# programs under Wine on $DISPLAY (or a private Xvfb) and saves a screenshot in out/.
+# The main job: the product as a user meets it. Builds the Windows deliverables and their
+# installer (not the test programs), starts the stand-in service (service/start.sh: its servers,
+# the FTP patch server and the demo user with its logins), publishes this client as the newest
+# version, installs it with setup.exe into the Wine prefix (Program Files), and runs the launcher,
+# which checks the version with the login server and starts the container, which signs in and
+# shows its panel. Screenshots go to out/; the programs run on $DISPLAY, or on a private Xvfb
+# that ends with the job. Running it again changes only what changed.
 #   tools/main.sh [seconds]   how long to keep the programs up on a private display (default 8)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,9 +22,18 @@ finish() {
 trap finish EXIT
 own_display=${DISPLAY:-}
 wine_env_up
-
-# The service the programs talk to (the installation's SERVER_INFO names 127.0.0.1:7600).
 mkdir -p out
+step() { printf '\n== %s\n' "$*"; }
+
+step "building the deliverables and setup.exe"
+cmake --preset win >/dev/null
+cmake --build --preset win --target KelvaraSetup SignInTypist -- --no-print-directory | grep -E '^(setup:|\[100%\])' || true
+setup="$root/build/win/setup/setup.exe"
+version=$(cat "$root/build/win/setup/version.txt")
+echo "installation folder: $root/build/win/Kelvara"
+echo "installer: $setup (client version $version)"
+
+step "starting the stand-in service"
 service_state="$root/.cache/service"
 KELVARA_SERVICE_STATE="$service_state" ./service/start.sh > out/service.txt 2>&1 &
 service_pid=$!
@@ -29,21 +42,33 @@ for _ in $(seq 1 600); do
   kill -0 "$service_pid" 2>/dev/null || { cat out/service.txt >&2; exit 1; }
   sleep 0.5
 done
-cat out/service.txt
+grep -q '^ready' out/service.txt || { cat out/service.txt >&2; exit 1; }
+sed -n '/^Kelvara stand-in service/,/^demo user/p' out/service.txt
+admin() { "$root/build/service/bin/kelvara-admin" --state "$service_state" "$@"; }
 
-cmake --preset win >/dev/null
-cmake --build --preset win
-install_dir="$root/build/win/Kelvara"
-cmake --install build/win --prefix "$install_dir" >/dev/null
-echo "installation folder: $install_dir"
-ls "$install_dir"
+step "publishing the client"
+if admin list-versions | cut -f1 | grep -qxF "$version"; then
+  echo "version $version was published before"
+else
+  admin publish "$version" --setup "$setup"
+fi
 
-# The container from the installation folder, in a virtual desktop of its own whose taskbar shows
-# the tray icon. On the first run (no saved automatic sign-in) the demo account is entered into
-# the sign-in dialog as a user would, with "비밀번호 저장" and "자동 로그인" ticked; on later runs
-# the container signs in by itself. A close message runs its normal shutdown, which saves that.
-demo_user=${KELVARA_DEMO_USER:-demo@kelvara.test}
-demo_password=${KELVARA_DEMO_PASSWORD:-demo1234}
+step "installing the client"
+# The installer's own record of what it installed: the uninstall entry and the user's version.
+installed=$(wine reg query 'HKCU\Software\Kelvara\Kelvara' /v Version 2>/dev/null | tr -d '\r' |
+            awk '$1 == "Version" {print $3}')
+install_dir="$WINEPREFIX/drive_c/Program Files/Kelvara"
+if [[ "$installed" == "$version" && -f "$install_dir/KelvaraContainer.exe" ]]; then
+  echo "Kelvara $version is installed in C:\\Program Files\\Kelvara"
+else
+  echo "setup.exe /S (installed before: ${installed:-nothing})"
+  wine "$setup" /S
+  for _ in $(seq 1 100); do [[ -f "$install_dir/install.log" ]] && break; sleep 0.2; done
+  [[ -f "$install_dir/KelvaraContainer.exe" ]] || { echo "main: the installer did not install the client" >&2; exit 1; }
+  echo "installed into C:\\Program Files\\Kelvara: $(tr -d '\r' < "$install_dir/install.log" | tr '\n' ' ')"
+fi
+
+# The programs run in a virtual desktop of their own whose taskbar shows the tray icon.
 desktop=(explorer /desktop=Kelvara,1024x768)
 if [[ -z "$own_display" || "$own_display" != "$DISPLAY" ]]; then
   # No window manager on the private display: Wine draws the captions and frames itself.
@@ -52,18 +77,23 @@ fi
 user_store=$(find "$WINEPREFIX/drive_c/users" -path '*/Kelvara/USER_SETTING_OPTION_INFO.ini' 2>/dev/null | head -n 1)
 first_run=1
 if [[ -n "$user_store" ]] && grep -q '^AutoLogin=1' "$user_store"; then first_run=0; fi
-admin() { "$root/build/service/bin/kelvara-admin" --state "$service_state" "$@"; }
+demo_user=${KELVARA_DEMO_USER:-demo@kelvara.test}
+demo_password=${KELVARA_DEMO_PASSWORD:-demo1234}
 
-(cd "$install_dir" && wine "${desktop[@]}" KelvaraContainer.exe) &
+step "starting the launcher (Start menu: Kelvara)"
+# The launcher asks the login server for the client state, then starts the container and ends.
+(cd "$install_dir" && wine "${desktop[@]}" 'C:\Program Files\Kelvara\Kelvara.exe') &
 program=$!
 typist="$root/build/win/bin/SignInTypist.exe"
 if [[ $first_run == 1 ]]; then
+  # On the first run (no saved automatic sign-in) the demo account is entered into the sign-in
+  # dialog as a user would, with "비밀번호 저장" and "자동 로그인" ticked; later runs sign in by
+  # themselves. On the way a look at the registration dialog ("처음사용자"), closed unused.
   echo "first run: entering $demo_user into the sign-in dialog"
   wine "${desktop[@]}" "$typist" fill "$demo_user" "$demo_password"
   sleep 1
   import -display "$DISPLAY" -window root out/sign-in.png
   echo "screenshot: out/sign-in.png"
-  # A look at the registration dialog on the way ("처음사용자"), closed again unused.
   wine "${desktop[@]}" "$typist" regist
   sleep 1
   import -display "$DISPLAY" -window root out/registration.png
@@ -79,11 +109,17 @@ for _ in $(seq 1 120); do
   if admin show-sessions 2>/dev/null | grep -q "$demo_user"; then signed_in=1; break; fi
   sleep 0.5
 done
-admin show-sessions | tee out/sessions.txt
-[[ $signed_in == 1 ]] || echo "main: $demo_user did not sign in" >&2
+admin show-sessions > out/sessions.txt || true
+[[ $signed_in == 1 ]] && echo "signed in: $demo_user (out/sessions.txt)" || echo "main: $demo_user did not sign in" >&2
 sleep "$seconds"
 import -display "$DISPLAY" -window root out/main.png
 echo "screenshot: out/main.png"
+
+step "done"
+echo "service:   login server $(awk '$1 == "login" {print $2}' out/service.txt), state in $service_state (out/service.txt)"
+echo "account:   $demo_user / $demo_password"
+echo "client:    Kelvara $version in C:\\Program Files\\Kelvara of $WINEPREFIX"
+echo "pictures:  out/main.png$([[ $first_run == 1 ]] && echo ' out/sign-in.png out/registration.png')"
 if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
   echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine ${desktop[*]} taskkill /im KelvaraContainer.exe"
 else

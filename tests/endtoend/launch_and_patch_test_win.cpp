@@ -1,0 +1,57 @@
+// Launching and patching from process start: a machine with only the launcher gets the full
+// client from the service as this build's real installer, clicked through as a user would; a
+// newer version published as a patch is then fetched and put in place, and the client starts.
+#include <gtest/gtest.h>
+
+#include "tests/endtoend/installed_client_win.h"
+#include "tests/launcher/launcher_test_fixture.h"
+
+namespace {
+
+using LaunchAndPatch = LauncherServiceTest;
+
+TEST_F(LaunchAndPatch, FullClientIsInstalledThenPatchedAndStarted)
+{
+    const std::string version = SetupVersion();
+    ASSERT_FALSE(version.empty());
+    // The client started at the end keeps the user's stores apart.
+    native::TempFolder user("user");
+    SetEnvironmentVariableA("KELVARA_USERDATA", user.Wine().c_str());
+    ASSERT_EQ(service.Publish(version, {"--setup", SetupExeLinux()}), 0);
+    LauncherInstall install;  // the launcher alone: the client is missing
+
+    {
+        SCOPED_TRACE("full client");
+        LauncherProcess launcher(install, service.Port("login"));
+        // The launcher runs the downloaded installer and ends; the wizard proposes the launcher's folder.
+        EXPECT_EQ(ClickThroughSetup(install.Download() + "\\setup.exe", "setup"), install.Folder());
+        EXPECT_EQ(launcher.WaitExit(), 0u);
+    }
+    for (const char* file : {"KelvaraContainer.exe", "KelvaraComp.dll", "Zoksmp.dll", "ZoUtil.dll", "ZoDraw.dll",
+                             "KelvaraCommon.dll", "Config\\SERVER_INFO.ini", "uninstall.exe"})
+        EXPECT_NE(FileSize(install.Folder() + "\\" + file), 0u) << file;
+    EXPECT_EQ(InstalledVersion(), version);
+    // The uninstall entry names the installer's log in the installation folder, which lists its files.
+    EXPECT_TRUE(UninstallEntryExists());
+    EXPECT_NE(FileText(install.Folder() + "\\install.log").find("KelvaraContainer.exe\r\n"), std::string::npos);
+
+    {
+        SCOPED_TRACE("patch");
+        const std::string patched = version + "-1";
+        ASSERT_EQ(service.Publish(patched, {"--patch", KELVARA_BIN_FOLDER "/KelvaraContainer.exe",
+                                            "--patch", Source("notice.txt", "patched") + "=@INSTALL_PATH@\\Notice\\notice.txt"}),
+                  0);
+        install.PutLauncher();  // the installed launcher asks the deployment's server, not this test's
+        LauncherProcess launcher(install, service.Port("login"));
+        const HWND container = WaitInstalledContainer(install.Folder());
+        ASSERT_NE(container, nullptr) << launcher.Status();
+        KeepScreenshot("client-started");
+        EXPECT_EQ(launcher.WaitExit(), 0u);
+        EXPECT_EQ(InstalledVersion(), patched);
+        EXPECT_EQ(FileText(install.Folder() + "\\Notice\\notice.txt"), "patched");
+        EXPECT_TRUE(CloseAndWait(container));
+    }
+    SetEnvironmentVariableA("KELVARA_USERDATA", nullptr);
+}
+
+}  // namespace
