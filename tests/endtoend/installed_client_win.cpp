@@ -201,7 +201,12 @@ void KeepScreenshot(const std::string& name)
     const std::string folder = std::string(KELVARA_TEST_OUTPUT) + "/" + (test ? test->test_suite_name() : "none") +
                                "." + (test ? test->name() : "none");
     const std::string file = folder + "/" + name + ".png";
-    const int status = native::Run("mkdir -p " + native::Quote(folder) + " && import -window root " + native::Quote(file));
+    // A test's first screenshot clears what an earlier run of it left.
+    static std::string lastFolder;
+    const std::string clear = folder == lastFolder ? "" : "rm -rf " + native::Quote(folder) + " && ";
+    lastFolder = folder;
+    const int status =
+        native::Run(clear + "mkdir -p " + native::Quote(folder) + " && import -window root " + native::Quote(file));
     if (status != 0) ADD_FAILURE() << "no screenshot " << file << " (status " << status << ")";
     else std::printf("screenshot: %s\n", file.c_str());
 }

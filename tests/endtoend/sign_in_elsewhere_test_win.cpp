@@ -45,8 +45,9 @@ TEST(SignIn, SignedInClientIsLoggedOffBySignInElsewhere)
     std::string sessions;
     for (int i = 0; i < 150 && sessions.find(kDemo) == std::string::npos; ++i) service.Admin({"show-sessions"}, &sessions);
     ASSERT_NE(sessions.find(kDemo), std::string::npos) << sessions;
-    ASSERT_TRUE(sockettest::PumpUntil([&] { return !IsWindowVisible(login); }, 15000)) << "hidden once signed in";
+    const bool hidden = sockettest::PumpUntil([&] { return !IsWindowVisible(login); }, 15000);
     KeepScreenshot("signed-in");
+    ASSERT_TRUE(hidden) << "hidden once signed in";
     // The installer does not replace the files of a running client.
     EXPECT_NE(InstallSilently(installed), 0u);
 
