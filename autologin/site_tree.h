@@ -8,9 +8,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "autologin/tree_action.h"
+#include "framework/handle.h"
+#include "framework/image_list.h"
 #include "framework/tree_view.h"
 
 namespace autologin {
@@ -40,6 +45,7 @@ public:
     // Takes over an existing tree control (the component dialog's control): its images, colours
     // and message handling. False when the window is not a tree or the images cannot be made.
     bool Attach(HWND tree) noexcept;
+    // Empties the tree (its items' records go with them) and gives the window back its own handling.
     void Detach() noexcept;
 
     // For the parent's WM_NOTIFY: handles the tree's own notifications (drawing, editing, expanding,
@@ -71,4 +77,82 @@ public:
 
     // The item's record, or null (the placeholder, or no item).
     const autologin::TreeItemRecord* Record(HTREEITEM item) const noexcept;
+
+    // Posted by a right click to the tree itself, lParam the item hit (or null); turned into an action.
+    static constexpr UINT kRightClickMessage = 3524;
+    // The timer that scrolls the tree while an entry is dragged near or beyond its edges.
+    static constexpr UINT_PTR kDragTimer = 1000;
+    static constexpr UINT kDragTimerMs = 75;
+
+private:
+    using ItemRecord = autologin::TreeItemRecord;
+
+    static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    static int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM tree) noexcept;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT CallTree(UINT message, WPARAM wParam, LPARAM lParam) const noexcept;
+
+    // Items and records (site_tree_win.cpp).
+    ItemRecord* MutableRecord(HTREEITEM item) const noexcept;
+    bool IsPlaceholder(HTREEITEM item) const noexcept { return m_placeholders.count(item) != 0; }
+    bool IsLive(HTREEITEM item) const noexcept { return item && (m_records.count(item) || IsPlaceholder(item)); }
+    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<ItemRecord> record);
+    void EnsurePlaceholder(HTREEITEM group);
+    void RemovePlaceholders(HTREEITEM group);
+    // Deletes the item with its children and forgets their records.
+    void DeleteItemTree(HTREEITEM item);
+    void ForgetItem(HTREEITEM item) noexcept;
+    void SortChildren(HTREEITEM parent) const noexcept;
+    void SetFolderImage(HTREEITEM group, bool open) const noexcept;
+    void ToggleGroup(HTREEITEM group);
+    int SavedFolderState(const std::string& name) const;
+    void SaveFolderState(const std::string& name, bool open) const;
+    // The group an item stands for: a group, an entry's group, a placeholder's group.
+    HTREEITEM GroupOf(HTREEITEM item) const noexcept;
+    autologin::TreeActionBlock BlockFor(const ItemRecord& record) const;
+    bool SendAction(autologin::TreeAction action, autologin::TreeActionBlock& block) const;
+
+    // Input (site_tree_input_win.cpp).
+    bool OnKeyDown(WPARAM key);
+    bool OnLeftButtonDown(POINT point);
+    void OnDoubleClick(POINT point);
+    void OnRightButtonDown(POINT point);
+    void OnRightClickPosted(HTREEITEM item);
+    void DeleteSelected();
+    void EnterOnSelected();
+    bool OnBeginLabelEdit(HTREEITEM item);
+    void OnEndLabelEdit(HTREEITEM item, bool hasText);
+    void BeginDrag(HTREEITEM item, POINT point);
+    void OnDragMove(POINT point);
+    void OnDragTimer();
+    void SetDropTarget(HTREEITEM item) noexcept;
+    void EndDrag(bool drop);
+
+    // Painting (site_tree_paint_win.cpp).
+    void Paint();
+    void DrawItemTexts(HDC dc, const RECT& client) const;
+
+    WNDPROC m_treeProc = nullptr;
+    fw::ImageList m_images;
+    std::unordered_map<HTREEITEM, std::unique_ptr<ItemRecord>> m_records;
+    std::unordered_set<HTREEITEM> m_placeholders;
+    std::unordered_map<std::string, HTREEITEM> m_groupItems;  // by name
+    std::unordered_map<std::string, HTREEITEM> m_entryItems;  // by URL
+    bool m_quietExpand = false;  // expanding to a saved state: nothing to write
+    bool m_destroying = false;   // the window is going: its items go with it, unasked
+
+    // In-place editing: allowed once by F2 or the window; the text to restore.
+    bool m_editAllowed = false;
+    HTREEITEM m_editItem = nullptr;
+    std::string m_editSaved;
+    HWND m_edit = nullptr;
+    WNDPROC m_editProc = nullptr;
+
+    // Dragging an entry.
+    bool m_dragging = false;
+    HTREEITEM m_dragItem = nullptr;
+    HTREEITEM m_dropTarget = nullptr;
+    fw::UniqueImageList m_dragImage;
+    unsigned m_scrollTicks = 0;
 };

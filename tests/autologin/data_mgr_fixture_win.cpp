@@ -28,6 +28,12 @@ ComponentStub::ComponentStub() { SetHandlerName("KELVARA_COMP"); }
 int ComponentStub::OnExecute(CKSMPParser* message)
 {
     commands.push_back(message->GetCommand());
+    if (message->GetCommand() == "add_new_group") {
+        // As the component window does: the dialogs' new group goes to the store.
+        CKSMPParser add("KELVARA_COMP", "atln_data_mgr", "add_group");
+        add.SetString("group_name", message->GetString("group_name"));
+        Execute(&add, 1);
+    }
     return 1;
 }
 

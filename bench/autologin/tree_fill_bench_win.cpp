@@ -1,0 +1,158 @@
+// Filling the component's site tree with 10,000 entries in 200 groups under Wine, as the panel
+// fills it after every list load (emptied, then each group and its entries added, the control
+// hidden meanwhile), against a plain tree view given the same items in the same run.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "autologin/site_tree.h"
+#include "bench/bench_harness.h"
+
+namespace {
+
+constexpr int kGroups = 200;
+constexpr int kEntriesPerGroup = 50;
+
+struct Entry {
+    std::string url;
+    std::string description;
+    bool login;
+};
+
+struct Group {
+    std::string name;
+    std::vector<Entry> entries;
+};
+
+// Latin and Korean names mixed, as a member's list has them.
+std::vector<Group> SampleList()
+{
+    std::vector<Group> groups;
+    char text[64];
+    for (int g = 0; g < kGroups; ++g) {
+        Group group;
+        wsprintfA(text, g % 2 ? "그룹 %03d" : "Group %03d", g);
+        group.name = text;
+        for (int e = 0; e < kEntriesPerGroup; ++e) {
+            const int n = g * kEntriesPerGroup + e;
+            Entry entry;
+            wsprintfA(text, "http://site%05d.example.com/login", n);
+            entry.url = text;
+            wsprintfA(text, n % 3 ? "사이트 %05d" : "Site %05d", (n * 7919) % 100000);
+            entry.description = text;
+            entry.login = n % 2 == 0;
+            group.entries.push_back(entry);
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+HWND MakeTree(HWND host)
+{
+    return CreateWindowExA(0, WC_TREEVIEWA, "",
+                           WS_CHILD | TVS_HASBUTTONS | TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_NOTOOLTIPS, 0, 0, 200,
+                           600, host, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void FillPlain(HWND tree, const std::vector<Group>& groups)
+{
+    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    for (const Group& group : groups) {
+        TVINSERTSTRUCTA insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = const_cast<char*>(group.name.c_str());
+        HTREEITEM parent = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        for (const Entry& entry : group.entries) {
+            insert.hParent = parent;
+            insert.item.pszText = const_cast<char*>(entry.description.c_str());
+            SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
+        }
+    }
+}
+
+int CALLBACK CompareTexts(LPARAM first, LPARAM second, LPARAM) noexcept
+{
+    const auto* a = reinterpret_cast<const std::string*>(first);
+    const auto* b = reinterpret_cast<const std::string*>(second);
+    return CompareStringA(LOCALE_USER_DEFAULT, 0, a->c_str(), -1, b->c_str(), -1) - CSTR_EQUAL;
+}
+
+void SortChildren(HWND tree, HTREEITEM parent)
+{
+    TVSORTCB sort{parent, &CompareTexts, 0};
+    SendMessageA(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+}
+
+// The plain tree again, its siblings sorted by the locale's comparison after every insertion, as
+// the site tree's order rule asks: how much of the site tree's time that rule takes.
+void FillPlainSortedEachTime(HWND tree, const std::vector<Group>& groups)
+{
+    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    for (const Group& group : groups) {
+        TVINSERTSTRUCTA insert{};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+        insert.item.pszText = const_cast<char*>(group.name.c_str());
+        insert.item.lParam = reinterpret_cast<LPARAM>(&group.name);
+        HTREEITEM parent = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        SortChildren(tree, TVI_ROOT);
+        for (const Entry& entry : group.entries) {
+            insert.hParent = parent;
+            insert.item.pszText = const_cast<char*>(entry.description.c_str());
+            insert.item.lParam = reinterpret_cast<LPARAM>(&entry.description);
+            SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
+            SortChildren(tree, parent);
+        }
+    }
+}
+
+void FillSiteTree(CTreeCtrlEx& tree, const std::vector<Group>& groups)
+{
+    tree.DeleteAllItems();
+    for (const Group& group : groups) {
+        tree.AddGroup(group.name, true);
+        for (const Entry& entry : group.entries) tree.AddEntry(group.name, entry.url, entry.description, entry.login);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bench::Options options = bench::ParseOptions(argc, argv);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    HWND host = CreateWindowExA(0, "STATIC", "tree fill", WS_POPUP, 0, 0, 400, 700, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    const std::vector<Group> groups = SampleList();
+
+    HWND plain = MakeTree(host);
+    CTreeCtrlEx site;
+    if (!plain || !site.Attach(MakeTree(host))) {
+        std::fprintf(stderr, "tree_fill_bench: the tree controls could not be made\n");
+        return 1;
+    }
+    const double plainNs = bench::NanosPerLongCall(options, [&] { FillPlain(plain, groups); });
+    const double sortedNs = bench::NanosPerLongCall(options, [&] { FillPlainSortedEachTime(plain, groups); });
+    const double siteNs = bench::NanosPerLongCall(options, [&] { FillSiteTree(site, groups); });
+    const int items = static_cast<int>(SendMessageA(site.Hwnd(), TVM_GETCOUNT, 0, 0));
+    std::printf("tree_fill_items %d\n", items);
+    std::printf("plain_tree_fill_ns %.0f\n", plainNs);
+    std::printf("plain_tree_sorted_each_insertion_ns %.0f\n", sortedNs);
+    std::printf("site_tree_fill_ns %.0f\n", siteNs);
+    std::printf("site tree fill %.1f ms, plain tree view %.1f ms: x%.2f (goal <= 1.5)\n", siteNs / 1e6, plainNs / 1e6,
+                siteNs / plainNs);
+    std::printf("plain tree view sorted after every insertion %.1f ms: x%.2f of the plain one\n", sortedNs / 1e6,
+                sortedNs / plainNs);
+    site.DeleteAllItems();
+    site.Detach();
+    DestroyWindow(host);
+    return 0;
+}

@@ -1,0 +1,21 @@
+# Tests of the component window: its portable rules everywhere; under Wine KelvaraComp.dll
+# itself, loaded and created as the container does, against the stand-in service.
+kelvara_add_test(component_window_rules_test SOURCES component_window_rules_test.cpp LIBS autologin_window_text)
+
+if(WIN32)
+  kelvara_add_test(component_window_test
+    SOURCES component_window_fixture_win.cpp component_window_test_win.cpp component_window_changes_test_win.cpp
+            data_mgr_fixture_win.cpp
+    LIBS autologin_win socket_test_fixture kelvara_test_service kelvara_test_win KelvaraCommon ZoDraw ZoUtil
+    PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service)
+  add_dependencies(component_window_test KelvaraComp)
+endif()
+
+if(WIN32)
+  # The panel in the container on screen (tests/autologin/component_screenshots.sh); not installed.
+  add_executable(ComponentPreview WIN32 component_preview_win.cpp data_mgr_fixture_win.cpp
+                 ${CMAKE_SOURCE_DIR}/container/container.rc)
+  target_link_libraries(ComponentPreview PRIVATE container_ui autologin_win socket_test_fixture kelvara_test_service
+                        GTest::gtest)
+  add_dependencies(ComponentPreview KelvaraComp)
+endif()
