@@ -187,12 +187,32 @@ HWND WaitInstalledContainer(const std::string& folder, DWORD notProcess, DWORD m
     return nullptr;
 }
 
-bool CloseAndWait(HWND window, DWORD milliseconds)
+bool CloseAndWait(HWND window, std::vector<std::string>* questions, DWORD milliseconds)
 {
-    fw::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, ProcessOfWindow(window)));
+    const DWORD owner = ProcessOfWindow(window);
+    fw::UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, owner));
     if (!process) return false;
     PostMessageA(window, WM_CLOSE, 0, 0);
-    return WaitForSingleObject(process.get(), milliseconds) == WAIT_OBJECT_0;
+    for (DWORD waited = 0; waited <= milliseconds; waited += 100) {
+        if (WaitForSingleObject(process.get(), 100) == WAIT_OBJECT_0) return true;
+        const HWND box = wintest::FindWindowOf(owner, "#32770");
+        if (!box || box == window || !IsWindowVisible(box)) continue;
+        std::string text;
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM param) -> BOOL {
+                char name[32] = {};
+                GetClassNameA(child, name, sizeof name);
+                if (_stricmp(name, "Static") == 0) *reinterpret_cast<std::string*>(param) += WindowText(child);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&text));
+        if (questions) questions->push_back(text);
+        PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
+        Sleep(200);
+    }
+    KeepScreenshot("not-closed");
+    return false;
 }
 
 void KeepScreenshot(const std::string& name)

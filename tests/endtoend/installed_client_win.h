@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // setup.exe of this build (Wine path), its Linux path for publishing, and the version it installs.
 std::string SetupExe();
@@ -30,8 +31,9 @@ std::string ClickThroughSetup(const std::string& setupFile, const std::string& p
 // once it is shown and belongs to a process other than notProcess; null on time-out.
 HWND WaitInstalledContainer(const std::string& folder, DWORD notProcess = 0, DWORD milliseconds = 30000);
 DWORD ProcessOfWindow(HWND window);
-// Posts WM_CLOSE to the window and waits for its process to end.
-bool CloseAndWait(HWND window, DWORD milliseconds = 30000);
+// Posts WM_CLOSE to the window and waits for its process to end, answering "No" (or OK) to each
+// message box it shows meanwhile, whose texts go to questions.
+bool CloseAndWait(HWND window, std::vector<std::string>* questions = nullptr, DWORD milliseconds = 30000);
 
 // The whole screen saved as <build>/test-output/endtoend/<suite>.<test>/<name>.png.
 void KeepScreenshot(const std::string& name);
