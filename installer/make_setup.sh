@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Makes setup.exe, the Windows installer (NSIS), from an installation folder:
-#   installer/make_setup.sh INSTALL_FOLDER OUT_FOLDER [BASE_VERSION]
+#   installer/make_setup.sh INSTALL_FOLDER OUT_FOLDER [BASE_VERSION [STRIP]]
 # The client version is BASE_VERSION (default 1.0) followed by the first ten hex digits of a
 # digest of the folder's files, so that the same files always make the same version and any
-# change makes a new one. Writes OUT_FOLDER/setup.exe and OUT_FOLDER/version.txt.
+# change makes a new one. With STRIP (a strip program for the Windows binaries) the installer
+# carries the programs without their debugging information; the digest is taken before, since
+# stripping stamps the files anew. Writes OUT_FOLDER/setup.exe and OUT_FOLDER/version.txt.
 set -euo pipefail
-if [[ $# -lt 2 || $# -gt 3 ]]; then
-  echo "usage: $0 INSTALL_FOLDER OUT_FOLDER [BASE_VERSION]" >&2
+if [[ $# -lt 2 || $# -gt 4 ]]; then
+  echo "usage: $0 INSTALL_FOLDER OUT_FOLDER [BASE_VERSION [STRIP]]" >&2
   exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +16,7 @@ source_dir=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 base=${3:-1.0}
+strip_program=${4:-}
 
 # The product code the launcher reads the uninstall entry by: one definition, in its header.
 guid=$(sed -n 's/.*kProductGuid\[\] = "\([0-9A-F-]\{36\}\)";.*/\1/p' "$here/../launcher/install_removal.h")
@@ -31,6 +34,16 @@ done
 
 digest=$(cd "$source_dir" && sha256sum "${files[@]}" | sha256sum | cut -c1-10)
 version="$base.$digest"
+
+if [[ -n "$strip_program" ]]; then
+  stage="$out/stage"
+  rm -rf "$stage"
+  cp -a "$source_dir" "$stage"
+  for f in "${files[@]}"; do
+    case "$f" in *.exe|*.dll) "$strip_program" --strip-debug "$stage/$f" ;; esac
+  done
+  source_dir="$stage"
+fi
 
 install_list="$out/files_install.nsh"
 uninstall_list="$out/files_uninstall.nsh"

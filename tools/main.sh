@@ -34,6 +34,11 @@ echo "installation folder: $root/build/win/Kelvara"
 echo "installer: $setup (client version $version)"
 
 step "starting the stand-in service"
+# The installed launcher asks the login server at 127.0.0.1:7600: the service must get that port.
+if (exec 3<>/dev/tcp/127.0.0.1/7600) 2>/dev/null; then
+  echo "main: another program already listens on 127.0.0.1:7600, where the installed launcher asks the service; stop it first" >&2
+  exit 1
+fi
 service_state="$root/.cache/service"
 KELVARA_SERVICE_STATE="$service_state" ./service/start.sh > out/service.txt 2>&1 &
 service_pid=$!
@@ -55,7 +60,7 @@ fi
 
 step "installing the client"
 # The installer's own record of what it installed: the uninstall entry and the user's version.
-installed=$(wine reg query 'HKCU\Software\Kelvara\Kelvara' /v Version 2>/dev/null | tr -d '\r' |
+installed=$({ wine reg query 'HKCU\Software\Kelvara\Kelvara' /v Version 2>/dev/null || true; } | tr -d '\r' |
             awk '$1 == "Version" {print $3}')
 install_dir="$WINEPREFIX/drive_c/Program Files/Kelvara"
 if [[ "$installed" == "$version" && -f "$install_dir/KelvaraContainer.exe" ]]; then
