@@ -1,5 +1,6 @@
 // Start of the installed client under Wine: from the launcher's process start to the signed-in
-// container showing its panel with the user's tree, and the container's private memory then, with
+// container showing its panel with the user's tree, and the container's private memory then
+// (the private pages of its Linux process: Wine keeps no per-process commit charge), with
 // the stored logins the service holds; once with a patch waiting (the launcher fetches it first)
 // and once with nothing to patch. The reference, measured in the same run: the private memory of
 // a minimal Win32 program (this program with --idle-window: one window and a message loop).
@@ -7,14 +8,17 @@
 //   start_bench.exe --idle-window
 #include <windows.h>
 #include <commctrl.h>
-#include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "common/global_info.h"
+#include "tests/support/native_command.h"
 
 namespace {
 
@@ -90,15 +94,49 @@ HWND TreeOf(HWND container)
     return found;
 }
 
-SIZE_T PrivateBytes(DWORD process)
+// Answers a message box of the process ("No" where it asks, else OK): under Wine, which has no
+// Internet Explorer, the panel says so as it starts, and asks once whether to import the browser's
+// favourites as it ends. A message box's text control has the id 0xFFFF.
+void AnswerMessageBoxes(DWORD process)
 {
-    HANDLE handle = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process);
-    if (!handle) return 0;
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    const bool ok = GetProcessMemoryInfo(handle, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    CloseHandle(handle);
-    return ok ? counters.PrivateUsage : 0;
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            char name[32] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (owner != static_cast<DWORD>(param) || strcmp(name, "#32770") != 0 || !IsWindowVisible(window) ||
+                !GetDlgItem(window, 0xFFFF))
+                return TRUE;
+            PostMessageA(window, WM_COMMAND, GetDlgItem(window, IDNO) ? IDNO : IDOK, 0);
+            return TRUE;
+        },
+        static_cast<LPARAM>(process));
+}
+
+DWORD ProcessOf(HWND window)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+// Private memory of the Linux process whose command line holds both words: Private_Clean and
+// Private_Dirty of its smaps_rollup. Wine does not fill PROCESS_MEMORY_COUNTERS_EX.PrivateUsage
+// for another process, so both the container and the reference are measured this way.
+SIZE_T PrivateBytes(const std::string& word1, const std::string& word2)
+{
+    static int counter = 0;
+    const std::string out = "/tmp/kelvara-start-bench-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    native::Run("for d in /proc/[0-9]*; do c=$(tr '\\0' ' ' < $d/cmdline 2>/dev/null); case \"$c\" in *" +
+                native::Quote(word1) + "*" + native::Quote(word2) + "*) awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' " +
+                "$d/smaps_rollup;; esac; done > " + out);
+    std::ifstream in(native::WinePath(out));
+    SIZE_T kb = 0;
+    for (SIZE_T value = 0; in >> value;) kb = std::max(kb, value);
+    in.close();
+    DeleteFileA(native::WinePath(out).c_str());
+    return kb * 1024;
 }
 
 double Mb(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
@@ -106,12 +144,16 @@ double Mb(SIZE_T bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0);
 // Ends the container as its tray menu's exit would, and waits for it.
 bool CloseContainer(HWND window)
 {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
+    const DWORD process = ProcessOf(window);
     HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+    if (!handle) return false;
     PostMessageA(window, WM_CLOSE, 0, 0);
-    const bool ended = handle && WaitForSingleObject(handle, 30000) == WAIT_OBJECT_0;
-    if (handle) CloseHandle(handle);
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        ended = WaitForSingleObject(handle, 100) == WAIT_OBJECT_0;
+        if (!ended) AnswerMessageBoxes(process);
+    }
+    CloseHandle(handle);
     return ended;
 }
 
@@ -133,6 +175,7 @@ Start MeasureStart(const std::string& folder, int logins)
     const auto deadline = begin + std::chrono::seconds(120);
     while (Clock::now() < deadline) {
         container = ContainerWindow();
+        if (container) AnswerMessageBoxes(ProcessOf(container));
         if (container && Caption(container) == signedIn) {
             const HWND tree = TreeOf(container);
             if (tree) result.treeItems = static_cast<int>(SendMessageA(tree, TVM_GETCOUNT, 0, 0));
@@ -145,9 +188,9 @@ Start MeasureStart(const std::string& folder, int logins)
     if (!container || Caption(container) != signedIn) return result;
     result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     Sleep(1000);  // what it holds once settled
-    DWORD process = 0;
-    GetWindowThreadProcessId(container, &process);
-    result.privateBytes = PrivateBytes(process);
+    // The client's folder is a temporary one of its own: its name tells the container apart.
+    const std::string parent = folder.substr(0, folder.rfind('\\'));
+    result.privateBytes = PrivateBytes(parent.substr(parent.rfind('\\') + 1), "KelvaraContainer.exe");
     if (!CloseContainer(container)) std::fprintf(stderr, "start_bench: the container did not end\n");
     return result;
 }
@@ -165,6 +208,7 @@ bool SignInOnce(const std::string& folder)
     const std::string signedIn = std::string("Kelvara (") + kUser + ")";
     for (int i = 0; i < 3000; ++i) {
         const HWND window = ContainerWindow();
+        if (window) AnswerMessageBoxes(ProcessOf(window));
         if (window && Caption(window) == signedIn) return CloseContainer(window);
         Sleep(20);
     }
@@ -183,7 +227,7 @@ SIZE_T ReferenceBytes()
         if (!window) Sleep(20);
     }
     Sleep(1000);
-    const SIZE_T bytes = PrivateBytes(idle.info.dwProcessId);
+    const SIZE_T bytes = PrivateBytes("start_bench.exe", "--idle-window");
     if (window) PostMessageA(window, WM_CLOSE, 0, 0);
     idle.Wait(10000);
     return bytes;
