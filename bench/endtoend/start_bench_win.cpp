@@ -128,7 +128,7 @@ SIZE_T PrivateBytes(const std::string& word1, const std::string& word2)
 {
     static int counter = 0;
     const std::string out = "/tmp/kelvara-start-bench-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    native::Run("for d in /proc/[0-9]*; do c=$(tr '\\0' ' ' < $d/cmdline 2>/dev/null); case \"$c\" in *" +
+    native::Run("for d in /proc/[0-9]*; do c=$({ tr '\\0' ' ' < $d/cmdline; } 2>/dev/null); case \"$c\" in *" +
                 native::Quote(word1) + "*" + native::Quote(word2) + "*) awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s}' " +
                 "$d/smaps_rollup;; esac; done > " + out);
     std::ifstream in(native::WinePath(out));
