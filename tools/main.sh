@@ -59,22 +59,37 @@ else
 fi
 
 step "installing the client"
-# The installer's own record of what it installed: the uninstall entry and the user's version.
-installed=$({ wine reg query 'HKCU\Software\Kelvara\Kelvara' /v Version 2>/dev/null || true; } | tr -d '\r' |
-            awk '$1 == "Version" {print $3}')
-install_dir="$WINEPREFIX/drive_c/Program Files/Kelvara"
-if [[ "$installed" == "$version" && -f "$install_dir/KelvaraContainer.exe" ]]; then
-  echo "Kelvara $version is installed in C:\\Program Files\\Kelvara"
+# The installer's own records: the version it installed for the user, and where (its uninstall entry).
+reg_value() {
+  { wine reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' | awk -v name="$2" '$1 == name {sub(/^ *[^ ]+ +REG_SZ +/, ""); print}'
+}
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\{'$(sed -n 's/.*kProductGuid\[\] = "\([0-9A-F-]*\)";.*/\1/p' launcher/install_removal.h)'}'
+installed_folder() {
+  local location
+  location=$(reg_value "$uninstall_key" InstallLocation)
+  [[ -n "$location" ]] && winepath -u "$location" 2>/dev/null
+}
+installed=$(reg_value 'HKCU\Software\Kelvara\Kelvara' Version)
+install_dir=$(installed_folder || true)
+if [[ "$installed" == "$version" && -n "$install_dir" && -f "$install_dir/KelvaraContainer.exe" ]]; then
+  echo "Kelvara $version is installed in $(reg_value "$uninstall_key" InstallLocation)"
 else
   echo "setup.exe /S (installed before: ${installed:-nothing})"
-  wine "$setup" /S
-  for _ in $(seq 1 100); do [[ -f "$install_dir/install.log" ]] && break; sleep 0.2; done
-  [[ -f "$install_dir/KelvaraContainer.exe" ]] || { echo "main: the installer did not install the client" >&2; exit 1; }
-  echo "installed into C:\\Program Files\\Kelvara: $(tr -d '\r' < "$install_dir/install.log" | tr '\n' ' ')"
+  wine "$setup" /S || { echo "main: the installer failed (is Kelvara running?)" >&2; exit 1; }
+  install_dir=$(installed_folder || true)
+  [[ -n "$install_dir" && -f "$install_dir/KelvaraContainer.exe" ]] || { echo "main: the installer did not install the client" >&2; exit 1; }
+  echo "installed into $(reg_value "$uninstall_key" InstallLocation): $(tr -d '\r' < "$install_dir/install.log" | tr '\n' ' ')"
 fi
+launcher_path=$(winepath -w "$install_dir/Kelvara.exe")
 
-# The programs run in a virtual desktop of their own whose taskbar shows the tray icon.
+# The programs run in a virtual desktop of their own whose taskbar shows the tray icon. Wine
+# runs a desktop as long as its first program lives: a keeper that shows nothing holds it for the
+# whole job, so that the launcher ending (and each helper program) leaves it alone.
 desktop=(explorer /desktop=Kelvara,1024x768)
+desktop_ready=$(mktemp -u /tmp/kelvara-main-desktop.XXXXXX)
+wine "${desktop[@]}" "$root/.cache/wine-tools/desktop_keeper.exe" "$(winepath -w "$desktop_ready")" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 1 300); do [[ -e "$desktop_ready" ]] && break; sleep 0.1; done
+rm -f "$desktop_ready"
 if [[ -z "$own_display" || "$own_display" != "$DISPLAY" ]]; then
   # No window manager on the private display: Wine draws the captions and frames itself.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -87,7 +102,7 @@ demo_password=${KELVARA_DEMO_PASSWORD:-demo1234}
 
 step "starting the launcher (Start menu: Kelvara)"
 # The launcher asks the login server for the client state, then starts the container and ends.
-(cd "$install_dir" && wine "${desktop[@]}" 'C:\Program Files\Kelvara\Kelvara.exe') &
+(cd "$install_dir" && wine "${desktop[@]}" "$launcher_path") &
 program=$!
 typist="$root/build/win/bin/SignInTypist.exe"
 if [[ $first_run == 1 ]]; then
@@ -116,6 +131,11 @@ for _ in $(seq 1 120); do
 done
 admin show-sessions > out/sessions.txt || true
 [[ $signed_in == 1 ]] && echo "signed in: $demo_user (out/sessions.txt)" || echo "main: $demo_user did not sign in" >&2
+# Wine has no Internet Explorer: as the panel starts, its browser watcher says so in a message
+# box, answered here as a user would.
+if [[ $signed_in == 1 ]] && timeout 90 wine "${desktop[@]}" "$typist" notice; then
+  echo "answered the notice that Wine has no Internet Explorer (\"Shell Windows interface is not avilable\")"
+fi
 sleep "$seconds"
 import -display "$DISPLAY" -window root out/main.png
 echo "screenshot: out/main.png"
@@ -123,7 +143,7 @@ echo "screenshot: out/main.png"
 step "done"
 echo "service:   login server $(awk '$1 == "login" {print $2}' out/service.txt), state in $service_state (out/service.txt)"
 echo "account:   $demo_user / $demo_password"
-echo "client:    Kelvara $version in C:\\Program Files\\Kelvara of $WINEPREFIX"
+echo "client:    Kelvara $version in $launcher_path (prefix $WINEPREFIX)"
 echo "pictures:  out/main.png$([[ $first_run == 1 ]] && echo ' out/sign-in.png out/registration.png')"
 if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
   echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine ${desktop[*]} taskkill /im KelvaraContainer.exe"

@@ -14,6 +14,11 @@ logins=${2:-1000}
 work=$(mktemp -d /tmp/kelvara_start_bench.XXXXXX)
 pids=()
 finish() {
+  # The installer's records in the prefix go with the client: its uninstaller removes them.
+  if [[ -f "$work/client/uninstall.exe" ]]; then
+    wine "$work/client/uninstall.exe" /S || true
+    for _ in $(seq 1 150); do [[ -f "$work/client/uninstall.exe" ]] || break; sleep 0.2; done
+  fi
   for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
