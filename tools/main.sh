@@ -148,7 +148,14 @@ echo "pictures:  out/main.png$([[ $first_run == 1 ]] && echo ' out/sign-in.png o
 if [[ -n "$own_display" && "$own_display" == "$DISPLAY" ]]; then
   echo "KelvaraContainer runs on $DISPLAY; end it from its tray icon or with: wine ${desktop[*]} taskkill /im KelvaraContainer.exe"
 else
+  # Closed as the user closes it, so that it saves the automatic sign-in for the next run; the
+  # panel asks once on its way out whether to import the browser's favourites: "No".
   wine "${desktop[@]}" taskkill /im KelvaraContainer.exe >/dev/null 2>&1 || true
+  timeout 20 wine "${desktop[@]}" "$typist" notice >/dev/null 2>&1 || true
+  for _ in $(seq 1 60); do
+    wine tasklist 2>/dev/null | grep -qi KelvaraContainer || break
+    sleep 0.5
+  done
 fi
 wait "$program" || true
 [[ $signed_in == 1 ]]
