@@ -110,7 +110,9 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
 {
     ASSERT_NE(Open(), nullptr);
     ASSERT_TRUE(WaitForTree(kDemoTree));
-    const auto add = [&](const char* address, const char* description, const char* group) {
+    const auto byButton = [&] { return SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 304, 0) == 0 ? IDOK : IDCANCEL; };
+    const auto add = [&](const char* address, const char* description, const char* group,
+                         const std::function<INT_PTR()>& open) {
         wintest::ModalScript script;
         script.Then("추가하기", [&](HWND d) {
             SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDC_ENTRY_URL)), TRUE);
@@ -120,9 +122,9 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
             ChooseGroup(d, group);
             Click(d, IDC_ADD_REGISTER);
         });
-        return script.Run([&] { return SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 304, 0) == 0 ? IDOK : IDCANCEL; });
+        return script.Run(open, std::chrono::seconds(10));
     };
-    ASSERT_EQ(add("go.example.com/?next=ftp://x", "Go", "포털"), IDOK) << Boxes();
+    ASSERT_EQ(add("go.example.com/?next=ftp://x", "Go", "포털", byButton), IDOK) << Boxes();
     EXPECT_EQ(SelectedText(), "Go");
     ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, "\tid \tGo\t"); })) << ServerLogins();
     SendMessageA(panel, WM_COMMAND, ID_COMP_DELETE_ENTRY, 0);
@@ -130,7 +132,19 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
     EXPECT_EQ(Boxes(), "즐겨찾기 삭제:\"Go\" 을 삭제하겠습니까?|");
     ASSERT_TRUE(WaitForServer([](const std::string& l) { return !Has(l, "go.example.com"); })) << ServerLogins();
 
-    ASSERT_EQ(add("mms://media.example.com/a", "Media", "(그룹없음)"), IDOK) << Boxes();
+    // Ctrl+N, as the menus name it, opens the add dialog too.
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SetFocus(Tree());
+    const INT_PTR added = add("mms://media.example.com/a", "Media", "(그룹없음)", [&] {
+        PostMessageA(Tree(), WM_KEYDOWN, 'N', 1);
+        return wintest::PumpUntil([&] { return FindItem("Media") != nullptr; }, 10s) ? IDOK : IDCANCEL;
+    });
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    ASSERT_EQ(added, IDOK) << Boxes();
     EXPECT_EQ(TreeText(), "Default[Example,Media] 쇼핑[G마켓] 포털[네이버,다음]");
     EXPECT_EQ(SelectedText(), "Media");
     ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, "http://mms://media.example.com/a"); }))
@@ -161,6 +175,37 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
     Close();
     ASSERT_NE(Open(), nullptr);
     EXPECT_TRUE(WaitForTree("Default[Example] Portal[네이버,다음] 쇼핑[G마켓,Media 2]")) << TreeText();
+}
+
+// The commands the rest of the component sends the panel on the bus.
+TEST_F(ComponentChanges, CommandsFromTheBus)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+
+    // "reload_tree" rebuilds the tree from the data manager's store.
+    SendMessageA(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FindItem("네이버")));
+    ASSERT_EQ(TreeText(), "Default[Example] 쇼핑[G마켓] 포털[다음]");
+    EXPECT_EQ(Command("reload_tree"), 1);
+    EXPECT_EQ(TreeText(), kDemoTree);
+
+    // "network_error" reloads everything from the service.
+    ASSERT_EQ(service->Admin({"add-entry", altest::kDemoUser, "http://news.example.com", "--group", "포털", "--desc",
+                              "News"}),
+              0);
+    EXPECT_EQ(Command("network_error"), 1);
+    EXPECT_TRUE(WaitForTree("Default[Example] 쇼핑[G마켓] 포털[News,네이버,다음]")) << TreeText();
+
+    // "add_new_group" (from the dialogs' new-group button) adds the group to the tree and the service.
+    EXPECT_EQ(Command("add_new_group", {{"group_name", "여행"}}), 1);
+    EXPECT_EQ(TreeText(), std::string("Default[Example] 쇼핑[G마켓] 여행[") + kEmpty + "] 포털[News,네이버,다음]");
+    EXPECT_TRUE(WaitForServer([](const std::string& l) { return Has(l, Utf8(" 여행\n")); })) << ServerLogins();
+
+    // "addurl" opens the add dialog.
+    wintest::ModalScript script;
+    script.Then("추가하기", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(script.Run([&] { return Command("addurl") == 1 ? IDOK : IDCANCEL; }), IDOK);
+    EXPECT_EQ(Boxes(), "");
 }
 
 // Changes the data manager or the user refuses leave the tree as it was, with their messages.

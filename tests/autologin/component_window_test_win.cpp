@@ -3,7 +3,11 @@
 // the buttons and menus that go to the container, and the window's end.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <chrono>
+#include <string>
 
 #include "autologin/component_window_resource.h"
 #include "common/global_info.h"
@@ -32,6 +36,38 @@ RECT PlaceInParent(HWND window)
     GetWindowRect(window, &rect);
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+// "id:text" of every tool of the panel's tooltip, in its order.
+std::string ToolTips(HWND panel)
+{
+    struct Search {
+        HWND panel;
+        HWND tip = nullptr;
+    } search{panel};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            char type[64] = {};
+            GetClassNameA(window, type, sizeof type);
+            // A pop-up made for a child window is owned by that child's top-level window.
+            if (std::string(type) == TOOLTIPS_CLASSA && GetWindow(window, GW_OWNER) == GetAncestor(s->panel, GA_ROOT))
+                s->tip = window;
+            return s->tip == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    std::string out;
+    const int count = search.tip ? static_cast<int>(SendMessageA(search.tip, TTM_GETTOOLCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        char text[80] = {};
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.lpszText = text;
+        SendMessageA(search.tip, TTM_ENUMTOOLSA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool));
+        out += (out.empty() ? "" : " ") + std::to_string(tool.uId) + ":" + text;
+    }
+    return out;
 }
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
@@ -92,6 +128,9 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
 {
     ASSERT_NE(Open(), nullptr);
     ASSERT_TRUE(WaitForTree(kDemoTree));
+    constexpr const char* kOpenTips = "301:새 즐겨찾기 추가 302:최소화 303:창 닫기 304:새 즐겨찾기 추가 305:새 그룹 만들기";
+    constexpr const char* kClosedTips = "101:새 즐겨찾기 추가 102:이전 크기로 103:창 닫기";
+    EXPECT_EQ(ToolTips(panel), kOpenTips);
     const struct {
         const char* how;
         UINT message;
@@ -99,11 +138,12 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
         LPARAM lParam;
         SIZE size;
         int show;
+        const char* tips;
     } steps[] = {
-        {"collapse button", WM_DRAWOBJECT_NOTIFY, 302, 0, {160, 22}, 0},
-        {"restore button", WM_DRAWOBJECT_NOTIFY, 102, 0, {200, 300}, 1},
-        {"double click on the top strip", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {160, 22}, 0},
-        {"double click on the bar", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {200, 300}, 1},
+        {"collapse button", WM_DRAWOBJECT_NOTIFY, 302, 0, {160, 22}, 0, kClosedTips},
+        {"restore button", WM_DRAWOBJECT_NOTIFY, 102, 0, {200, 300}, 1, kOpenTips},
+        {"double click on the top strip", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {160, 22}, 0, kClosedTips},
+        {"double click on the bar", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {200, 300}, 1, kOpenTips},
     };
     for (const auto& step : steps) {
         const std::size_t told = container->received.size();
@@ -117,6 +157,7 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
         EXPECT_EQ(container->received.back().GetInt("Show"), step.show) << step.how;
         EXPECT_EQ(IsWindowVisible(Tree()) != FALSE, step.show == 1) << step.how;
         EXPECT_EQ(IsWindowVisible(GetDlgItem(panel, IDC_STATUS_TEXT)) != FALSE, step.show == 1) << step.how;
+        EXPECT_EQ(ToolTips(panel), step.tips) << step.how;
     }
 
     SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 302, 0);
@@ -176,6 +217,13 @@ TEST_F(ComponentPanel, GripsSizeThePanelWithinItsLimits)
     SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 102, 0);
     EXPECT_EQ(PanelSize().cx, 250);
     EXPECT_EQ(PanelSize().cy, 250);
+
+    // A display change that leaves the panel taller than the work area shrinks it to the work area.
+    MoveWindow(panel, 0, 0, 250, bottom + 80, TRUE);
+    SendMessageA(panel, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+    EXPECT_EQ(PanelSize().cy, bottom);
+    EXPECT_EQ(HostMessages(8434).back().wParam, MAKEWPARAM(250, bottom));
+    EXPECT_EQ(theGlobal.GetPrivateInt("CompUserSize", "CY", 0, kSettings), bottom);
 }
 
 // The mouse that hits no button and no grip drags the container as its caption would; a right
@@ -293,6 +341,18 @@ TEST_F(ComponentPanel, DestroyingTellsTheContainer)
     EXPECT_EQ(theGlobal.GetPrivateInt("Status", "Collaped", -1, kSettings), 0);
     // The handler name went with the window.
     EXPECT_EQ(Command("ReconnectToShell"), 0);
+
+    // Closed before its list came (no sign-in to ask for the server): the panel still showed the
+    // collapsed bar it starts as, but the open mode it was to take is what stays stored.
+    lsin.reset();
+    using CreateComponent = HWND(WINAPI*)(HWND, int, int);
+    auto create = reinterpret_cast<CreateComponent>(reinterpret_cast<void*>(GetProcAddress(module, "Create")));
+    panel = create(host, 0, 0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(PanelSize().cx, 160);
+    EXPECT_EQ(PanelSize().cy, 22);
+    Close();
+    EXPECT_EQ(theGlobal.GetPrivateInt("Status", "Collaped", -1, kSettings), 0);
 }
 
 }  // namespace
