@@ -2,6 +2,7 @@
 // and the groups' remembered open state.
 #include "autologin/site_tree.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -15,11 +16,38 @@ namespace {
 using autologin::TreeImage;
 using autologin::TreeItemRecord;
 
-const char kInstanceProperty[] = "Kelvara.SiteTree";
 const char kSettingsStore[] = "USER_SETTING_KELVARACOMP_INFO";
 const char kFolderSection[] = "Folder Status";
 constexpr COLORREF kBackground = 0xE4E4E4;
 constexpr COLORREF kTransparent = 0xFF0000;
+
+// The attached controls, looked up for every message of theirs: a window property would cost a
+// round trip to the window server on some systems for each one.
+std::vector<CTreeCtrlEx*>& Attached()
+{
+    static std::vector<CTreeCtrlEx*> attached;
+    return attached;
+}
+
+CTreeCtrlEx* FindAttached(HWND hwnd) noexcept
+{
+    for (CTreeCtrlEx* tree : Attached())
+        if (tree->Hwnd() == hwnd) return tree;
+    return nullptr;
+}
+
+// Makes sure one more element goes in without allocating, so that the control's item and our
+// record of it are added together or not at all; grows geometrically.
+template <class Container>
+void RoomForOne(Container& container)
+{
+    const std::size_t size = container.size();
+    if constexpr (requires { container.capacity(); }) {
+        if (size == container.capacity()) container.reserve(2 * size + 4);
+    } else {
+        if (size + 1 > container.bucket_count() * container.max_load_factor()) container.reserve(2 * size + 4);
+    }
+}
 
 int ImageIndex(TreeImage image)
 {
@@ -48,11 +76,17 @@ fw::ImageList MakeImages()
     return list;
 }
 
-int LocaleCompare(std::string_view a, std::string_view b)
+// The text's sort key for the user's locale: keys compare as the locale compares the texts, and
+// making one per text is far cheaper than comparing texts again on every insertion.
+std::string LocaleSortKey(const std::string& text)
 {
-    const int result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()), b.data(),
-                                      static_cast<int>(b.size()));
-    return result == 0 ? a.compare(b) : result - CSTR_EQUAL;
+    const int length = static_cast<int>(text.size());
+    const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, nullptr, 0);
+    if (size <= 0) return text;
+    std::string key(static_cast<std::size_t>(size), '\0');
+    if (LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, key.data(), size) <= 0) return text;
+    while (!key.empty() && key.back() == '\0') key.pop_back();
+    return key;
 }
 
 const std::string& SortText(const TreeItemRecord& record)
@@ -69,16 +103,17 @@ CTreeCtrlEx::~CTreeCtrlEx()
 
 bool CTreeCtrlEx::Attach(HWND tree) noexcept
 {
-    if (m_hwnd || !IsWindow(tree) || GetPropA(tree, kInstanceProperty)) return false;
+    if (m_hwnd || !IsWindow(tree) || FindAttached(tree)) return false;
     char className[32] = {};
     GetClassNameA(tree, className, sizeof className);
     if (lstrcmpiA(className, WC_TREEVIEWA) != 0) return false;
     try {
         m_images = MakeImages();
+        if (!m_images) return false;
+        Attached().push_back(this);
     } catch (...) {
         return false;
     }
-    if (!m_images || !SetPropA(tree, kInstanceProperty, this)) return false;
     m_hwnd = tree;
     m_treeProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CTreeCtrlEx::TreeProc)));
@@ -96,8 +131,8 @@ void CTreeCtrlEx::Detach() noexcept
     if (IsWindow(m_hwnd)) {
         SetImageList(nullptr);
         SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_treeProc));
-        RemovePropA(m_hwnd, kInstanceProperty);
     }
+    std::erase(Attached(), this);
     m_hwnd = nullptr;
     m_treeProc = nullptr;
     m_destroying = false;
@@ -106,7 +141,7 @@ void CTreeCtrlEx::Detach() noexcept
 
 LRESULT CALLBACK CTreeCtrlEx::TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    auto* self = static_cast<CTreeCtrlEx*>(GetPropA(hwnd, kInstanceProperty));
+    CTreeCtrlEx* self = FindAttached(hwnd);
     if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         const WNDPROC previous = self->m_treeProc;
@@ -125,8 +160,36 @@ LRESULT CTreeCtrlEx::CallTree(UINT message, WPARAM wParam, LPARAM lParam) const 
     return CallWindowProcA(m_treeProc, m_hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+// Messages that neither show nor tell the order of items: a fill sends only these.
+bool LeavesOrderUnseen(UINT message)
+{
+    switch (message) {
+    case TVM_INSERTITEMA:
+    case TVM_INSERTITEMW:
+    case TVM_DELETEITEM:
+    case TVM_SETITEMA:
+    case TVM_SETITEMW:
+    case TVM_GETITEMA:
+    case TVM_GETITEMW:
+    case TVM_GETITEMSTATE:
+    case TVM_GETCOUNT:
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB:
+    case TVM_GETEDITCONTROL:
+    case WM_SETREDRAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 LRESULT CTreeCtrlEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (!m_unsorted.empty() && !LeavesOrderUnseen(message)) SortPending();
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
     case WM_PAINT:
@@ -167,6 +230,8 @@ LRESULT CTreeCtrlEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
         OnRightButtonDown(point);
         return 0;
+    case WM_RBUTTONUP:
+        return 0;  // the press made the action: no context menu message on top of it
     case kRightClickMessage:
         OnRightClickPosted(reinterpret_cast<HTREEITEM>(lParam));
         return 0;
@@ -204,48 +269,66 @@ const autologin::TreeItemRecord* CTreeCtrlEx::Record(HTREEITEM item) const noexc
     return MutableRecord(item);
 }
 
-autologin::TreeItemRecord* CTreeCtrlEx::MutableRecord(HTREEITEM item) const noexcept
+CTreeCtrlEx::HeldRecord* CTreeCtrlEx::MutableRecord(HTREEITEM item) const noexcept
 {
     const auto it = m_records.find(item);
     return it == m_records.end() ? nullptr : it->second.get();
 }
 
 HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int image,
-                                  std::unique_ptr<ItemRecord> record)
+                                  std::unique_ptr<HeldRecord> record)
 {
-    m_records.reserve(m_records.size() + 1);
-    m_placeholders.reserve(m_placeholders.size() + 1);
-    HTREEITEM item = Insert({.text = text, .parent = parent, .image = image,
+    // Room first, so that the control's item and our note of it are made together.
+    RoomForOne(m_records);
+    RoomForOne(m_placeholders);
+    RoomForOne(m_placeholderOf);
+    RoomForOne(m_unsorted);
+    std::vector<HTREEITEM>* siblings = record ? &m_sorted[parent] : nullptr;
+    if (siblings) RoomForOne(*siblings);
+    // Appended; a level left out of order is sorted before anything next looks at the control.
+    HTREEITEM item = Insert({.text = text, .parent = parent, .after = TVI_LAST, .image = image,
                              .param = reinterpret_cast<LPARAM>(record.get())});
     if (!item) return nullptr;
     // A handle may come back for a new item after a deletion the tree did not report.
     ForgetItem(item);
-    if (record)
-        m_records.emplace(item, std::move(record));
-    else
+    if (!record) {
+        // A placeholder is alone in its group.
         m_placeholders.insert(item);
+        m_placeholderOf[parent] = item;
+        return item;
+    }
+    // After the last sibling that does not sort after it.
+    const auto place = std::upper_bound(siblings->begin(), siblings->end(), *record,
+                                        [this](const HeldRecord& added, HTREEITEM sibling) {
+                                            const HeldRecord* other = MutableRecord(sibling);
+                                            return other && Compare(added, *other) < 0;
+                                        });
+    if (place != siblings->end()) m_unsorted.insert(parent);
+    siblings->insert(place, item);
+    m_records.emplace(item, std::move(record));
     return item;
 }
 
 void CTreeCtrlEx::EnsurePlaceholder(HTREEITEM group)
 {
-    if (group && !Child(group)) InsertItem(group, kPlaceholderText, ImageIndex(TreeImage::kPlaceholder), nullptr);
+    if (!group || m_placeholderOf.count(group)) return;
+    if (const auto entries = m_sorted.find(group); entries != m_sorted.end() && !entries->second.empty()) return;
+    InsertItem(group, kPlaceholderText, ImageIndex(TreeImage::kPlaceholder), nullptr);
 }
 
-void CTreeCtrlEx::RemovePlaceholders(HTREEITEM group)
+void CTreeCtrlEx::RemovePlaceholder(HTREEITEM group)
 {
-    for (HTREEITEM child = Child(group); child;) {
-        HTREEITEM next = NextSibling(child);
-        if (IsPlaceholder(child)) DeleteItemTree(child);
-        child = next;
-    }
+    if (const auto it = m_placeholderOf.find(group); it != m_placeholderOf.end()) DeleteItemTree(it->second);
 }
 
 void CTreeCtrlEx::DeleteItemTree(HTREEITEM item)
 {
+    // Only groups have children: their entries and placeholder, as noted here.
     std::vector<HTREEITEM> items{item};
-    for (std::size_t i = 0; i < items.size(); ++i)
-        for (HTREEITEM child = Child(items[i]); child; child = NextSibling(child)) items.push_back(child);
+    if (const auto entries = m_sorted.find(item); entries != m_sorted.end())
+        items.insert(items.end(), entries->second.begin(), entries->second.end());
+    if (const auto placeholder = m_placeholderOf.find(item); placeholder != m_placeholderOf.end())
+        items.push_back(placeholder->second);
     Delete(item);
     for (HTREEITEM gone : items) ForgetItem(gone);
 }
@@ -254,12 +337,24 @@ void CTreeCtrlEx::ForgetItem(HTREEITEM item) noexcept
 {
     if (const auto it = m_records.find(item); it != m_records.end()) {
         const ItemRecord& record = *it->second;
-        auto& index = record.kind == ItemRecord::kGroup ? m_groupItems : m_entryItems;
-        const std::string& key = record.kind == ItemRecord::kGroup ? record.group : record.url;
+        const bool group = record.kind == ItemRecord::kGroup;
+        auto& index = group ? m_groupItems : m_entryItems;
+        const std::string& key = group ? record.group : record.url;
         if (const auto found = index.find(key); found != index.end() && found->second == item) index.erase(found);
+        const auto level = m_sorted.find(group ? TVI_ROOT : FindGroup(record.group));
+        if (level != m_sorted.end()) std::erase(level->second, item);
+        if (group) {
+            m_sorted.erase(item);
+            m_unsorted.erase(item);
+            if (const auto placeholder = m_placeholderOf.find(item); placeholder != m_placeholderOf.end()) {
+                m_placeholders.erase(placeholder->second);
+                m_placeholderOf.erase(placeholder);
+            }
+        }
         m_records.erase(it);
     }
-    m_placeholders.erase(item);
+    if (m_placeholders.erase(item))
+        std::erase_if(m_placeholderOf, [item](const auto& pair) { return pair.second == item; });
     if (m_editItem == item) m_editItem = nullptr;
     if (m_dragItem == item) m_dragItem = nullptr;
     if (m_dropTarget == item) m_dropTarget = nullptr;
@@ -267,22 +362,49 @@ void CTreeCtrlEx::ForgetItem(HTREEITEM item) noexcept
 
 int CALLBACK CTreeCtrlEx::CompareItems(LPARAM first, LPARAM second, LPARAM) noexcept
 {
-    const auto* a = reinterpret_cast<const ItemRecord*>(first);
-    const auto* b = reinterpret_cast<const ItemRecord*>(second);
+    const auto* a = reinterpret_cast<const HeldRecord*>(first);
+    const auto* b = reinterpret_cast<const HeldRecord*>(second);
     if (!a || !b) return a ? -1 : (b ? 1 : 0);  // a placeholder never shares its group, but stays last
     try {
-        return autologin::CompareItemTexts(SortText(*a), SortText(*b), LocaleCompare);
+        return Compare(*a, *b);
     } catch (...) {
         return 0;
     }
 }
 
-void CTreeCtrlEx::SortChildren(HTREEITEM parent) const noexcept
+int CTreeCtrlEx::Compare(const HeldRecord& a, const HeldRecord& b)
+{
+    return autologin::CompareItemTexts(SortText(a), SortText(b),
+                                       [&a, &b](std::string_view, std::string_view) { return a.sortKey.compare(b.sortKey); });
+}
+
+void CTreeCtrlEx::Rekey(HeldRecord& record)
+{
+    record.sortKey = LocaleSortKey(SortText(record));
+}
+
+void CTreeCtrlEx::SortChildren(HTREEITEM parent)
 {
     TVSORTCB sort{};
     sort.hParent = parent;
     sort.lpfnCompare = &CTreeCtrlEx::CompareItems;
     Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+    m_unsorted.erase(parent);
+    std::vector<HTREEITEM>& siblings = m_sorted[parent];
+    siblings.clear();
+    for (HTREEITEM child = parent == TVI_ROOT ? Root() : Child(parent); child; child = NextSibling(child))
+        if (Record(child)) siblings.push_back(child);
+}
+
+void CTreeCtrlEx::SortPending() noexcept
+{
+    for (HTREEITEM parent : m_unsorted) {
+        TVSORTCB sort{};
+        sort.hParent = parent;
+        sort.lpfnCompare = &CTreeCtrlEx::CompareItems;
+        CallTree(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+    }
+    m_unsorted.clear();
 }
 
 HTREEITEM CTreeCtrlEx::GroupOf(HTREEITEM item) const noexcept
@@ -312,14 +434,19 @@ bool CTreeCtrlEx::SendAction(autologin::TreeAction action, autologin::TreeAction
 
 // Open state of the groups.
 
-int CTreeCtrlEx::SavedFolderState(const std::string& name) const
+int CTreeCtrlEx::SavedFolderState(const std::string& name)
 {
-    return theGlobal.GetPrivateInt(kFolderSection, name.c_str(), 0, kSettingsStore);
+    if (const auto known = m_folderStates.find(name); known != m_folderStates.end()) return known->second;
+    const int state = theGlobal.GetPrivateInt(kFolderSection, name.c_str(), 0, kSettingsStore);
+    m_folderStates[name] = state;
+    return state;
 }
 
-void CTreeCtrlEx::SaveFolderState(const std::string& name, bool open) const
+void CTreeCtrlEx::SaveFolderState(const std::string& name, bool open)
 {
-    theGlobal.WritePrivateInt(kFolderSection, name.c_str(), open ? 1 : 0, kSettingsStore);
+    const int state = open ? 1 : 0;
+    theGlobal.WritePrivateInt(kFolderSection, name.c_str(), state, kSettingsStore);
+    m_folderStates[name] = state;
 }
 
 void CTreeCtrlEx::SetFolderImage(HTREEITEM group, bool open) const noexcept
@@ -349,10 +476,11 @@ HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
 {
     if (!m_hwnd) return nullptr;
     if (HTREEITEM existing = FindGroup(name)) return existing;
-    auto record = std::make_unique<ItemRecord>();
+    auto record = std::make_unique<HeldRecord>();
     record->kind = ItemRecord::kGroup;
     record->group = name;
-    m_groupItems.reserve(m_groupItems.size() + 1);
+    Rekey(*record);
+    RoomForOne(m_groupItems);
     HTREEITEM group = InsertItem(TVI_ROOT, name, ImageIndex(TreeImage::kFolderClosed), std::move(record));
     if (!group) return nullptr;
     m_groupItems[name] = group;
@@ -363,7 +491,6 @@ HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
         ExpandGroup(group, true);
         m_quietExpand = false;
     }
-    SortChildren(TVI_ROOT);
     return group;
 }
 
@@ -374,21 +501,21 @@ HTREEITEM CTreeCtrlEx::AddEntry(const std::string& group, const std::string& url
     if (HTREEITEM existing = FindEntry(url)) return existing;
     HTREEITEM parent = FindGroup(group);
     if (!parent) return nullptr;
-    auto record = std::make_unique<ItemRecord>();
+    auto record = std::make_unique<HeldRecord>();
     record->kind = ItemRecord::kEntry;
     record->group = group;
     record->url = url;
     record->description = description;
     record->login = login;
-    m_entryItems.reserve(m_entryItems.size() + 1);
-    RemovePlaceholders(parent);
+    Rekey(*record);
+    RoomForOne(m_entryItems);
+    RemovePlaceholder(parent);
     HTREEITEM entry = InsertItem(parent, description, ImageIndex(autologin::EntryImage(url, login)), std::move(record));
     if (!entry) {
         EnsurePlaceholder(parent);
         return nullptr;
     }
     m_entryItems[url] = entry;
-    SortChildren(parent);
     return entry;
 }
 
@@ -398,10 +525,12 @@ bool CTreeCtrlEx::RenameGroup(const std::string& oldName, const std::string& new
     if (!group) return false;
     if (oldName == newName) return true;
     if (FindGroup(newName)) return false;  // names stay unique, as in the store
-    ItemRecord* record = MutableRecord(group);
-    m_groupItems.reserve(m_groupItems.size() + 1);
+    HeldRecord* record = MutableRecord(group);
+    std::string key = LocaleSortKey(newName);
+    RoomForOne(m_groupItems);
     if (!SetItemText(group, newName)) return false;
     record->group = newName;
+    record->sortKey = std::move(key);
     m_groupItems.erase(oldName);
     m_groupItems[newName] = group;
     for (HTREEITEM child = Child(group); child; child = NextSibling(child))
@@ -416,8 +545,10 @@ bool CTreeCtrlEx::UpdateEntry(const std::string& url, const std::string& descrip
 {
     HTREEITEM entry = FindEntry(url);
     if (!entry || !SetItemText(entry, description)) return false;
-    ItemRecord* record = MutableRecord(entry);
+    HeldRecord* record = MutableRecord(entry);
+    std::string key = LocaleSortKey(description);
     record->description = description;
+    record->sortKey = std::move(key);
     record->login = login;
     SetItemImage(entry, ImageIndex(autologin::EntryImage(url, login)));
     SortChildren(Parent(entry));
@@ -463,14 +594,20 @@ void CTreeCtrlEx::DeleteAllItems() noexcept
 {
     if (m_dragging) EndDrag(false);
     m_editItem = nullptr;
+    // Forgotten first: the deletion's notices then find nothing to forget item by item. The
+    // records go once the control is done with the items.
+    auto records = std::move(m_records);
+    m_records.clear();
+    m_placeholders.clear();
+    m_placeholderOf.clear();
+    m_groupItems.clear();
+    m_entryItems.clear();
+    m_sorted.clear();
+    m_unsorted.clear();
     if (m_hwnd && !m_destroying && IsWindow(m_hwnd)) {
         if (Send(TVM_GETEDITCONTROL)) EndEditLabel(true);
         DeleteAll();
     }
-    m_records.clear();
-    m_placeholders.clear();
-    m_groupItems.clear();
-    m_entryItems.clear();
 }
 
 HTREEITEM CTreeCtrlEx::FindGroup(const std::string& name) const

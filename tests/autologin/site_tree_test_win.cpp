@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "autologin/site_tree_rules.h"
+#include "common/global_info.h"
 #include "framework/dc.h"
 #include "tests/support/message_pump_win.h"
 
@@ -27,6 +28,24 @@ std::tuple<std::string, std::string, std::string, std::string> Slots(const autol
     return {block.group, block.url, block.target, block.description};
 }
 
+TEST_F(SiteTreeTest, AttachTakesOnlyAFreeTreeControl)
+{
+    CTreeCtrlEx other;
+    EXPECT_FALSE(other.Attach(host.Hwnd()));  // not a tree
+    EXPECT_FALSE(other.Attach(treeWindow));   // taken
+    EXPECT_EQ(other.AddGroup("그룹", false), nullptr);
+
+    // Given back, the control is empty and can be taken again.
+    Group("그룹");
+    tree.Detach();
+    EXPECT_EQ(SendMessageA(treeWindow, TVM_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(tree.FindGroup("그룹"), nullptr);
+    ASSERT_TRUE(other.Attach(treeWindow));
+    EXPECT_NE(other.AddGroup("그룹", false), nullptr);
+    other.Detach();
+    ASSERT_TRUE(tree.Attach(treeWindow));
+}
+
 TEST_F(SiteTreeTest, GroupsAreUniqueAndSortedLatinBeforeKorean)
 {
     HTREEITEM first = Group("뉴스");
@@ -35,8 +54,10 @@ TEST_F(SiteTreeTest, GroupsAreUniqueAndSortedLatinBeforeKorean)
     Group("banks");
     Group("2024 여행");
     Group("Archive");
+    Group("Zebra");
     Group("가족");
-    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "Archive", "banks", "가족", "뉴스", "쇼핑"}));
+    // Latin letters as the locale orders them (not by their codes, which put "Zebra" before "banks").
+    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "Archive", "banks", "Zebra", "가족", "뉴스", "쇼핑"}));
 
     // Each group starts with its placeholder, which has no record.
     HTREEITEM placeholder = tree.Child(first);
@@ -158,16 +179,21 @@ TEST_F(SiteTreeTest, OpenStateIsSavedAndReadBackByName)
     EXPECT_FALSE(tree.IsExpanded(closed));
     EXPECT_EQ(FolderStatus("닫힌 그룹"), 0);
     // The control's own button writes it too.
-    tree.EnsureVisible(open);
-    SendMessageA(treeWindow, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(open));
-    NMTREEVIEWA expanded{};
-    expanded.hdr = {treeWindow, 22000, static_cast<UINT>(TVN_ITEMEXPANDEDA)};
-    expanded.action = TVE_COLLAPSE;
-    expanded.itemNew.hItem = open;
-    SendMessageA(host.Hwnd(), WM_NOTIFY, 22000, reinterpret_cast<LPARAM>(&expanded));
+    const POINT row = TextCentre(open);
+    POINT button{-1, row.y};
+    for (int x = 0; x < row.x && button.x < 0; ++x)
+        if (tree.HitTest({x, row.y}).flags & TVHT_ONITEMBUTTON) button.x = x;
+    ASSERT_GE(button.x, 0);
+    SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    SendMessageA(treeWindow, WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    EXPECT_FALSE(tree.IsExpanded(open));
     EXPECT_EQ(FolderStatus("열린 그룹"), 0);
     EXPECT_EQ(Image(open), ImageOf(TreeImage::kFolderClosed));
     tree.ExpandGroup(open, true);
+
+    // A state already in the settings (from an earlier run) opens a group added with it.
+    theGlobal.WritePrivateInt("Folder Status", "지난번에 연 그룹", 1, "USER_SETTING_KELVARACOMP_INFO");
+    EXPECT_TRUE(tree.IsExpanded(Group("지난번에 연 그룹", true)));
 
     // The next fill opens what was open, and only when asked to.
     tree.DeleteAllItems();
