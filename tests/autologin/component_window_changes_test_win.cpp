@@ -208,6 +208,56 @@ TEST_F(ComponentChanges, CommandsFromTheBus)
     EXPECT_EQ(Boxes(), "");
 }
 
+// A right click in the tree asks for its pop-up (the main one, a group's, an entry's) at the
+// cursor; the item chosen there acts on the selected item.
+TEST_F(ComponentChanges, TreeMenus)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+    const struct {
+        const char* what;
+        int action;
+        autologin::TreeActionBlock block;
+        const char* select;
+        int downs;  // to the item chosen
+        std::function<bool()> done;
+    } cases[] = {
+        {"main menu: settings", autologin::kActionMainMenu, {}, nullptr, 3,
+         [&] { return container->Commands() == "show_option"; }},
+        {"group menu: delete group", autologin::kActionGroupMenu, {"쇼핑", "", "", ""}, "쇼핑", 3,
+         [&] { return Boxes() == "그룹삭제:\"쇼핑\" 그룹을 삭제하겠습니까?|"; }},
+        {"entry menu: go to site", autologin::kActionEntryMenu, {"포털", "http://www.naver.com", "", "네이버"}, "네이버", 1,
+         [&] { return ShellCalls().size() == 1 && ShellCalls()[0].file == "http://www.naver.com"; }},
+    };
+    for (const auto& c : cases) {
+        container->received.clear();
+        ShownBoxes().clear();
+        ShellCalls().clear();
+        QueuedAnswers().push_back(IDNO);
+        if (c.select) Select(c.select);
+        // The menu is driven by keys from another thread while this one runs its loop.
+        struct Keys {
+            int downs;
+            static DWORD WINAPI Press(LPVOID data) noexcept
+            {
+                const int downs = static_cast<Keys*>(data)->downs;
+                HWND menu = wintest::WaitForOwnWindow("#32768", nullptr, std::chrono::seconds(5));
+                if (!menu) return 0;
+                for (int i = 0; i < downs; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+                return 0;
+            }
+        } keys{c.downs};
+        HANDLE thread = CreateThread(nullptr, 0, &Keys::Press, &keys, 0, nullptr);
+        TreeAction(panel, c.action, c.block);
+        EXPECT_TRUE(wintest::PumpUntil(c.done, 5s)) << c.what << " " << container->Commands() << " " << Boxes();
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+        QueuedAnswers().clear();
+    }
+    EXPECT_EQ(TreeText(), kDemoTree);
+}
+
 // Changes the data manager or the user refuses leave the tree as it was, with their messages.
 TEST_F(ComponentChanges, RefusedChangesLeaveTheTree)
 {
