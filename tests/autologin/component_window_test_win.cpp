@@ -218,6 +218,19 @@ TEST_F(ComponentPanel, GripsSizeThePanelWithinItsLimits)
     EXPECT_EQ(PanelSize().cx, 250);
     EXPECT_EQ(PanelSize().cy, 250);
 
+    // A stored size out of the limits (another screen, an edited store) opens within them.
+    theGlobal.WritePrivateInt("CompUserSize", "CX", 1000, kSettings);
+    theGlobal.WritePrivateInt("CompUserSize", "CY", bottom + 500, kSettings);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 302, 0);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 102, 0);
+    EXPECT_EQ(PanelSize().cx, 600);
+    EXPECT_EQ(PanelSize().cy, bottom);
+    theGlobal.WritePrivateInt("CompUserSize", "CX", 40, kSettings);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 302, 0);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 102, 0);
+    EXPECT_EQ(PanelSize().cx, 160);
+    MoveWindow(panel, 0, 0, 250, 250, TRUE);
+
     // A display change that leaves the panel taller than the work area shrinks it to the work area.
     MoveWindow(panel, 0, 0, 250, bottom + 80, TRUE);
     SendMessageA(panel, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
