@@ -151,8 +151,8 @@ private:
     std::unordered_map<HTREEITEM, HTREEITEM> m_placeholderOf;  // group -> its placeholder
     std::unordered_map<std::string, HTREEITEM> m_groupItems;  // by name
     std::unordered_map<std::string, HTREEITEM> m_entryItems;  // by URL
-    // Each parent's children that have records, in the control's order (the root as TVI_ROOT):
-    // a new item goes straight to its place instead of the whole level being sorted again.
+    // Each parent's children that have records, in sorted order (the root as TVI_ROOT): where a
+    // new item belongs is found here, without asking the control.
     std::unordered_map<HTREEITEM, std::vector<HTREEITEM>> m_sorted;
     // Parents whose items in the control are not yet in that order: a new item that belongs
     // before others is appended and the level sorted once, before anything next looks at the

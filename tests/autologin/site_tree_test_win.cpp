@@ -439,7 +439,7 @@ TEST_F(SiteTreeTest, DroppedEntryMovesIntoTheTargetsGroup)
     EXPECT_EQ(SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0), 0);
 }
 
-TEST_F(SiteTreeTest, DragNearTheTopEdgeScrollsAndTargetsTheFirstVisibleItem)
+TEST_F(SiteTreeTest, DragNearAnEdgeScrollsAndTargetsTheItemAtThatEdge)
 {
     for (int g = 0; g < 6; ++g) {
         const std::string group = "group " + std::to_string(g);
@@ -447,32 +447,47 @@ TEST_F(SiteTreeTest, DragNearTheTopEdgeScrollsAndTargetsTheFirstVisibleItem)
         for (int e = 0; e < 6; ++e)
             Entry(group, "http://" + std::to_string(g) + "." + std::to_string(e) + ".com", "entry " + std::to_string(e));
     }
-    HTREEITEM dragged = tree.FindEntry("http://5.5.com");
-    tree.EnsureVisible(dragged);
-    const auto firstVisible = [&] {
-        return reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+    const auto next = [&](HTREEITEM item, UINT relation) {
+        return reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
     };
-    HTREEITEM before = firstVisible();
-    ASSERT_NE(before, tree.Root());
+    const auto lastVisible = [&] {
+        HTREEITEM item = next(nullptr, TVGN_FIRSTVISIBLE);
+        for (LRESULT fit = SendMessageA(treeWindow, TVM_GETVISIBLECOUNT, 0, 0); fit > 1 && next(item, TVGN_NEXTVISIBLE); --fit)
+            item = next(item, TVGN_NEXTVISIBLE);
+        return item;
+    };
+    struct Case {
+        const char* dragged;  // made visible first: the tree is scrolled to it
+        int cursorY;          // in the tree's client coordinates; the timer reads the real cursor
+        bool up;
+    } cases[] = {{"http://5.5.com", -120, true}, {"http://0.0.com", 420, false}};
+    RECT client{};
+    GetClientRect(treeWindow, &client);
+    for (const auto& c : cases) {
+        HTREEITEM dragged = tree.FindEntry(c.dragged);
+        tree.EnsureVisible(dragged);
+        HTREEITEM before = next(nullptr, TVGN_FIRSTVISIBLE);
+        const POINT from = TextCentre(dragged);
+        PostMessageA(treeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 40, from.y + 40));
+        SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        POINT cursor{from.x, c.cursorY};
+        ClientToScreen(treeWindow, &cursor);
+        ASSERT_TRUE(SetCursorPos(cursor.x, std::max<LONG>(cursor.y, 0)));
+        POINT where{};
+        GetCursorPos(&where);
+        ScreenToClient(treeWindow, &where);
+        ASSERT_TRUE(c.up ? where.y < 10 : where.y > client.bottom - 10) << "the cursor could not be put there";
 
-    const POINT from = TextCentre(dragged);
-    PostMessageA(treeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 40, from.y + 40));
-    SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    // The timer reads the cursor itself: put it far above the tree.
-    POINT above{from.x, -120};
-    ClientToScreen(treeWindow, &above);
-    ASSERT_TRUE(SetCursorPos(above.x, above.y < 0 ? 0 : above.y));
-    POINT where{};
-    GetCursorPos(&where);
-    ScreenToClient(treeWindow, &where);
-    ASSERT_LT(where.y, 10) << "the cursor could not be put above the tree";
-
-    ASSERT_TRUE(wintest::PumpUntil([&] { return firstVisible() != before; }));
-    const auto dropTarget = reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
-    EXPECT_EQ(dropTarget, firstVisible());
-    Key(VK_ESCAPE);
-    EXPECT_EQ(GetCapture(), nullptr);
+        ASSERT_TRUE(wintest::PumpUntil([&] { return next(nullptr, TVGN_FIRSTVISIBLE) != before; })) << c.dragged;
+        EXPECT_EQ(next(nullptr, TVGN_DROPHILITE), c.up ? next(nullptr, TVGN_FIRSTVISIBLE) : lastVisible()) << c.dragged;
+        Key(VK_ESCAPE);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
     EXPECT_TRUE(host.actions.empty());
+    // The cursor back inside, where no drag scrolls.
+    POINT middle{client.right / 2, client.bottom / 2};
+    ClientToScreen(treeWindow, &middle);
+    SetCursorPos(middle.x, middle.y);
 }
 
 TEST_F(SiteTreeTest, LongAddressIsKeptWholeThroughEveryAction)
