@@ -239,6 +239,32 @@ TEST_F(ComponentPanel, GripsSizeThePanelWithinItsLimits)
     EXPECT_EQ(theGlobal.GetPrivateInt("CompUserSize", "CY", 0, kSettings), bottom);
 }
 
+// The cursor over the panel: a hand over a button, the size cursors over the grips.
+TEST_F(ComponentPanel, CursorsOverButtonsAndGrips)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+    const struct {
+        POINT at;  // client point of the 200 x 300 panel
+        LPCSTR cursor;
+    } cases[] = {
+        {{10, 10}, IDC_HAND},      // 300, the system menu
+        {{152, 6}, IDC_HAND},      // 301, add
+        {{20, 260}, IDC_HAND},     // 304, add
+        {{60, 10}, IDC_ARROW},     // the top strip
+        {{197, 297}, IDC_SIZENWSE},
+        {{100, 297}, IDC_SIZENS},
+        {{197, 100}, IDC_SIZEWE},
+    };
+    for (const auto& c : cases) {
+        const POINT screen = ScreenOf(panel, c.at.x, c.at.y);
+        SetCursorPos(screen.x, screen.y);
+        SetCursor(nullptr);
+        SendMessageA(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.cursor)) << c.at.x << "," << c.at.y;
+    }
+}
+
 // The mouse that hits no button and no grip drags the container as its caption would; a right
 // click on the top strip asks for the favourites menu; a click on a button presses it.
 TEST_F(ComponentPanel, MouseOutsideTheButtonsGoesToTheContainer)
