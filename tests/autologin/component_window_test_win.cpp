@@ -7,12 +7,14 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "autologin/component_window_resource.h"
 #include "common/global_info.h"
 #include "draw/fen_draw_object.h"
 #include "tests/autologin/component_window_fixture_win.h"
+#include "tests/support/child_process_win.h"
 #include "tests/support/message_pump_win.h"
 
 namespace comptest {
@@ -392,6 +394,38 @@ TEST_F(ComponentPanel, DestroyingTellsTheContainer)
     EXPECT_EQ(PanelSize().cy, 22);
     Close();
     EXPECT_EQ(theGlobal.GetPrivateInt("Status", "Collaped", -1, kSettings), 0);
+}
+
+// When the browser watcher or the data manager cannot be made, the start says which and ends the
+// process with exit code 1 (in a child process, which the start ends).
+TEST(ComponentStart, AWindowThatCannotBeMadeEndsTheProcess)
+{
+    const struct {
+        const char* refused;
+        const char* box;
+    } cases[] = {
+        {"WebBrowserEvent", "오류|WebBrowserEvent 생성 실패."},
+        {"ATLN_DATA_MGR", "오류|URL 정보 manager 생성 실패."},
+    };
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    for (const auto& c : cases) {
+        const std::string out = std::string(base) + "component_start_" + std::to_string(GetCurrentProcessId()) + ".txt";
+        DeleteFileA(out.c_str());
+        wintest::ChildProcess probe("component_start_probe.exe " + std::string(c.refused) + " \"" + out + "\"",
+                                    wintest::TestBinFolder());
+        ASSERT_NE(probe.Id(), 0u);
+        EXPECT_EQ(probe.WaitExit(30000), 1u) << c.refused;
+        std::string shown;
+        if (FILE* in = std::fopen(out.c_str(), "rb")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, in)) shown += line;
+            std::fclose(in);
+        }
+        DeleteFileA(out.c_str());
+        const std::string expected = std::string(c.box) + "|" + std::to_string(MB_OK | MB_ICONERROR) + "\n";
+        EXPECT_NE(shown.find(expected), std::string::npos) << c.refused << ": " << shown;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,10 @@ if(WIN32)
             data_mgr_fixture_win.cpp
     LIBS autologin_win socket_test_fixture kelvara_test_service kelvara_test_win KelvaraCommon ZoDraw ZoUtil
     PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service RESOURCE_LOCK kelvara_first_run)
-  add_dependencies(component_window_test KelvaraComp)
+  # Starts the component with one of its windows refused, as a child process of the tests.
+  add_executable(component_start_probe component_start_probe_win.cpp)
+  target_link_libraries(component_start_probe PRIVATE kelvara_test_win)
+  add_dependencies(component_window_test KelvaraComp component_start_probe)
 endif()
 
 if(WIN32)
