@@ -73,9 +73,12 @@ TEST_F(ComponentChanges, ChangesSurviveANewWindow)
     SendMessageA(panel, WM_COMMAND, ID_COMP_CHANGE_DESCRIPTION, 0);
     ASSERT_TRUE(FinishEdit("다음 메일"));
     ASSERT_TRUE(reached(Utf8("다음 메일"), true)) << ServerLogins();
-    // A drop on an empty group's placeholder names that group as the target.
-    autologin::TreeActionBlock drop{"포털", "http://www.naver.com", "Empty", "네이버"};
-    EXPECT_NE(TreeAction(panel, autologin::kActionMoveEntry, drop), 0);
+    // Dragged onto an empty group's placeholder: the entry moves into that group.
+    HTREEITEM empty = FindItem("Empty");
+    ASSERT_NE(empty, nullptr);
+    Drag(FindItem("네이버"), reinterpret_cast<HTREEITEM>(SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_CHILD,
+                                                                      reinterpret_cast<LPARAM>(empty))));
+    EXPECT_EQ(TreeText(), "Default[Example] Empty[네이버] Shop[G마켓] 포털[다음 메일]");
     ASSERT_TRUE(WaitForServer([](const std::string& logins) {
         return logins.find("www.naver.com") > logins.find(" Empty\n");
     })) << ServerLogins();
@@ -92,8 +95,8 @@ TEST_F(ComponentChanges, ChangesSurviveANewWindow)
     Select("Gone");
     SendMessageA(panel, WM_COMMAND, ID_COMP_DELETE_GROUP, 0);
     ASSERT_TRUE(reached(" Gone\n", false)) << ServerLogins();
-    EXPECT_EQ(TreeText(), std::string("Default[") + kEmpty + "] Empty[" + kEmpty +
-                              "] Shop[G마켓] 여행[" + kEmpty + "] 포털[네이버,다음 메일]");
+    EXPECT_EQ(TreeText(), std::string("Default[") + kEmpty + "] Empty[네이버] Shop[G마켓] 여행[" + kEmpty +
+                              "] 포털[다음 메일]");
     EXPECT_EQ(Boxes(), "즐겨찾기 삭제:\"Example\" 을 삭제하겠습니까?|그룹삭제:\"Gone\" 그룹을 삭제하겠습니까?|");
 
     Close();
@@ -221,6 +224,7 @@ TEST_F(ComponentChanges, TreeMenus)
         const char* select;
         int downs;  // to the item chosen
         std::function<bool()> done;
+        int answer = IDNO;  // to a question
     } cases[] = {
         {"main menu: settings", autologin::kActionMainMenu, {}, nullptr, 3,
          [&] { return container->Commands() == "show_option"; }},
@@ -228,12 +232,14 @@ TEST_F(ComponentChanges, TreeMenus)
          [&] { return Boxes() == "그룹삭제:\"쇼핑\" 그룹을 삭제하겠습니까?|"; }},
         {"entry menu: go to site", autologin::kActionEntryMenu, {"포털", "http://www.naver.com", "", "네이버"}, "네이버", 1,
          [&] { return ShellCalls().size() == 1 && ShellCalls()[0].file == "http://www.naver.com"; }},
+        // The tree's own right click on an entry, and its menu's delete.
+        {"right click: delete entry", 0, {}, "다음", 5, [&] { return FindItem("다음") == nullptr; }, IDYES},
     };
     for (const auto& c : cases) {
         container->received.clear();
         ShownBoxes().clear();
         ShellCalls().clear();
-        QueuedAnswers().push_back(IDNO);
+        QueuedAnswers().push_back(c.answer);
         if (c.select) Select(c.select);
         // The menu is driven by keys from another thread while this one runs its loop.
         struct Keys {
@@ -249,13 +255,20 @@ TEST_F(ComponentChanges, TreeMenus)
             }
         } keys{c.downs};
         HANDLE thread = CreateThread(nullptr, 0, &Keys::Press, &keys, 0, nullptr);
-        TreeAction(panel, c.action, c.block);
+        if (c.action) {
+            TreeAction(panel, c.action, c.block);
+        } else {
+            const POINT at = TextCentre(FindItem(c.select));
+            SendMessageA(Tree(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+            SendMessageA(Tree(), WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        }
         EXPECT_TRUE(wintest::PumpUntil(c.done, 5s)) << c.what << " " << container->Commands() << " " << Boxes();
         WaitForSingleObject(thread, 5000);
         CloseHandle(thread);
         QueuedAnswers().clear();
     }
-    EXPECT_EQ(TreeText(), kDemoTree);
+    EXPECT_EQ(TreeText(), "Default[Example] 쇼핑[G마켓] 포털[네이버]");
+    EXPECT_TRUE(WaitForServer([](const std::string& l) { return !Has(l, "www.daum.net"); })) << ServerLogins();
 }
 
 // Changes the data manager or the user refuses leave the tree as it was, with their messages.
