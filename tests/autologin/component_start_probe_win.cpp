@@ -1,10 +1,12 @@
 // component_start_probe.exe REFUSED OUT: loads KelvaraComp.dll, makes the library's window
-// creation fail for the window titled REFUSED, and calls Create. The boxes the library shows are
-// written to the file OUT as "caption|text|flags" lines and answered with OK. Its exit code is the
-// library's when the start ends the process, else 0 (Create returned) or 2 (no library).
+// creation fail for the window titled REFUSED (or, for "WSAStartup", the sockets layer's start),
+// and calls Create. The boxes the library shows are written to the file OUT as
+// "caption|text|flags" lines and answered with OK. Its exit code is the library's when the start
+// ends the process, else 0 (Create gave a window), 4 (Create gave none) or 2 (no library).
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "tests/support/import_hook_win.h"
@@ -33,6 +35,8 @@ HWND WINAPI RefuseOne(DWORD exStyle, LPCSTR type, LPCSTR title, DWORD style, int
                                                     instance, parameter);
 }
 
+int WINAPI RefuseSockets(WORD, LPVOID) { return 10091; }  // WSASYSNOTREADY
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -45,11 +49,13 @@ int main(int argc, char** argv)
     if (!library || !host) return 2;
     wintest::ImportHook boxes(library, "user32.dll", "MessageBoxA", reinterpret_cast<void*>(&RecordBox));
     wintest::ImportHook windows(library, "user32.dll", "CreateWindowExA", reinterpret_cast<void*>(&RefuseOne));
-    if (!boxes || !windows) return 2;
+    std::optional<wintest::ImportHook> sockets;
+    if (g_refused == "WSAStartup")
+        sockets.emplace(library, "ws2_32.dll", "WSAStartup", reinterpret_cast<void*>(&RefuseSockets));
+    if (!boxes || !windows || (sockets && !*sockets)) return 2;
     g_createWindow = windows.Original();
     using CreateComponent = HWND(WINAPI*)(HWND, int, int);
     auto create = reinterpret_cast<CreateComponent>(reinterpret_cast<void*>(GetProcAddress(library, "Create")));
     if (!create) return 2;
-    create(host, 0, 0);
-    return 0;
+    return create(host, 0, 0) ? 0 : 4;
 }

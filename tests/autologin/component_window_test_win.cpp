@@ -397,15 +397,18 @@ TEST_F(ComponentPanel, DestroyingTellsTheContainer)
 }
 
 // When the browser watcher or the data manager cannot be made, the start says which and ends the
-// process with exit code 1 (in a child process, which the start ends).
+// process with exit code 1 (in a child process, which the start ends); a sockets layer that does
+// not start is said and Create gives no window.
 TEST(ComponentStart, AWindowThatCannotBeMadeEndsTheProcess)
 {
     const struct {
         const char* refused;
         const char* box;
+        DWORD exit;  // 4: Create gave no window, the process goes on
     } cases[] = {
-        {"WebBrowserEvent", "오류|WebBrowserEvent 생성 실패."},
-        {"ATLN_DATA_MGR", "오류|URL 정보 manager 생성 실패."},
+        {"WebBrowserEvent", "오류|WebBrowserEvent 생성 실패.", 1},
+        {"ATLN_DATA_MGR", "오류|URL 정보 manager 생성 실패.", 1},
+        {"WSAStartup", "오류|Windows 소켓 초기화에 실패하였습니다.", 4},
     };
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
@@ -415,7 +418,7 @@ TEST(ComponentStart, AWindowThatCannotBeMadeEndsTheProcess)
         wintest::ChildProcess probe("component_start_probe.exe " + std::string(c.refused) + " \"" + out + "\"",
                                     wintest::TestBinFolder());
         ASSERT_NE(probe.Id(), 0u);
-        EXPECT_EQ(probe.WaitExit(30000), 1u) << c.refused;
+        EXPECT_EQ(probe.WaitExit(30000), c.exit) << c.refused;
         std::string shown;
         if (FILE* in = std::fopen(out.c_str(), "rb")) {
             char line[512];
