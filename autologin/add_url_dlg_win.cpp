@@ -76,8 +76,8 @@ void CAddURLDlg::OnAddressLeft()
 
 void CAddURLDlg::OnOK()
 {
-    std::string url = autologin::WithoutSpaces(Text(IDC_ENTRY_URL));
-    const std::string userId = autologin::WithoutSpaces(Text(IDC_ENTRY_USERID));
+    std::string url = fw::RemoveSpaces(Text(IDC_ENTRY_URL));
+    const std::string userId = fw::RemoveSpaces(Text(IDC_ENTRY_USERID));
     const std::string password = Text(IDC_ENTRY_PASSWORD);
     const std::string description(fw::TrimRight(Text(IDC_ENTRY_DESC)));
     if (url.empty()) {
@@ -110,11 +110,7 @@ void CAddURLDlg::OnOK()
         Tell("이미 등록된 URL 입니다.", kCaption, MB_ICONINFORMATION);
         break;
     case alcode::kSendFailed:
-        // Memory holds the entry, the server does not: say so and take the server's copy again,
-        // which the tree is rebuilt from, rather than leave an entry that only seems saved.
-        Tell("서버에 저장하지 못했습니다. 목록을 다시 불러옵니다.", kCaption, MB_ICONERROR);
-        Ask("ATLN_DATA_MGR", "init_mgr");
-        EndDialog(IDCANCEL);
+        ReloadAfterFailedSend(kCaption);
         break;
     default:
         break;

@@ -3,7 +3,6 @@
 // component's dialog colours, and message boxes that give the focus to the field at fault.
 #pragma once
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <initializer_list>
@@ -36,6 +35,10 @@ protected:
     CKSMPParser Ask(const char* receiver, const char* command, Fields fields = {});
     // Shows a message box; then focuses the control focusId when it is not 0.
     void Tell(const std::string& text, const char* caption, UINT icon, int focusId = 0);
+    // After a change the data manager made but could not send (800): says so, has the server's
+    // copy loaded again (the tree is rebuilt from it) and closes with IDCANCEL, so that nothing
+    // is left looking saved that the server does not have.
+    void ReloadAfterFailedSend(const char* caption);
 
     std::string Text(int id) const;
     void SetText(int id, const std::string& text) const;

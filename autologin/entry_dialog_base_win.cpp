@@ -61,6 +61,13 @@ void CEntryDialogBase::Tell(const std::string& text, const char* caption, UINT i
     if (focusId) SendMessageA(Hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetItem(focusId)), TRUE);
 }
 
+void CEntryDialogBase::ReloadAfterFailedSend(const char* caption)
+{
+    Tell("서버에 저장하지 못했습니다. 목록을 다시 불러옵니다.", caption, MB_ICONERROR);
+    Ask("ATLN_DATA_MGR", "init_mgr");
+    EndDialog(IDCANCEL);
+}
+
 std::string CEntryDialogBase::Text(int id) const { return fw::GetWindowString(GetItem(id)); }
 
 void CEntryDialogBase::SetText(int id, const std::string& text) const { fw::SetWindowString(GetItem(id), text); }

@@ -4,7 +4,6 @@
 // caller reads what was saved after an IDOK.
 #pragma once
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <string>

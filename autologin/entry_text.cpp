@@ -3,16 +3,6 @@
 
 namespace autologin {
 
-std::string WithoutSpaces(std::string_view text)
-{
-    // A space byte is never the second byte of a double-byte character, so bytes will do.
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
-
 std::string RegisteredAddress(std::string_view typed)
 {
     for (std::string_view scheme : {"https://", "http://", "ftp://"})

@@ -1,15 +1,11 @@
-// How the site dialogs read what the user typed: addresses and user ids lose their spaces, an
-// address without a known scheme is taken as a web address, and the description a typed
-// address suggests.
+// How the site dialogs read a typed address: without a known scheme it is taken as a web
+// address, and it suggests a description.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace autologin {
-
-// The text without any space character.
-std::string WithoutSpaces(std::string_view text);
 
 // The address as it is registered: "http://" in front when it contains none of "https://",
 // "http://" and "ftp://".

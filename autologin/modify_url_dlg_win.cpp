@@ -3,7 +3,6 @@
 #include "autologin/autologin_store.h"
 #include "autologin/entry_dialogs.h"
 #include "autologin/entry_dialogs_resource.h"
-#include "autologin/entry_text.h"
 #include "common/global_info.h"
 #include "framework/cp949.h"
 
@@ -27,7 +26,6 @@ const SavedEntry& CModifyURLDlg::Saved() const noexcept { return m_saved; }
 bool CModifyURLDlg::OnInitDialog()
 {
     CSiteDialogBase::OnInitDialog();
-    FillGroups("");
     SetText(IDC_ENTRY_URL, m_url);
     SetText(IDC_ENTRY_DOMAIN, theGlobal.GetDomainName(m_url));
     CKSMPParser entry = Ask("atln_data_mgr", "get_info_by_url", {{"url", m_url}});
@@ -51,7 +49,7 @@ bool CModifyURLDlg::OnInitDialog()
 
 void CModifyURLDlg::OnOK()
 {
-    const std::string userId = autologin::WithoutSpaces(Text(IDC_ENTRY_USERID));
+    const std::string userId = fw::RemoveSpaces(Text(IDC_ENTRY_USERID));
     const std::string password = Text(IDC_ENTRY_PASSWORD);
     const std::string description(fw::TrimRight(Text(IDC_ENTRY_DESC)));
     const std::string group = ChosenGroup();

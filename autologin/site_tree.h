@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "autologin/tree_action.h"
 #include "framework/handle.h"
@@ -86,6 +87,10 @@ public:
 
 private:
     using ItemRecord = autologin::TreeItemRecord;
+    // A record with its text's sort key under the user's locale, made once for each text.
+    struct HeldRecord : ItemRecord {
+        std::string sortKey;
+    };
 
     static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -94,20 +99,24 @@ private:
     LRESULT CallTree(UINT message, WPARAM wParam, LPARAM lParam) const noexcept;
 
     // Items and records (site_tree_win.cpp).
-    ItemRecord* MutableRecord(HTREEITEM item) const noexcept;
+    HeldRecord* MutableRecord(HTREEITEM item) const noexcept;
     bool IsPlaceholder(HTREEITEM item) const noexcept { return m_placeholders.count(item) != 0; }
-    bool IsLive(HTREEITEM item) const noexcept { return item && (m_records.count(item) || IsPlaceholder(item)); }
-    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<ItemRecord> record);
+    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord> record);
     void EnsurePlaceholder(HTREEITEM group);
-    void RemovePlaceholders(HTREEITEM group);
+    void RemovePlaceholder(HTREEITEM group);
     // Deletes the item with its children and forgets their records.
     void DeleteItemTree(HTREEITEM item);
     void ForgetItem(HTREEITEM item) noexcept;
-    void SortChildren(HTREEITEM parent) const noexcept;
+    // Sorts a parent's children in the control after a text changed.
+    void SortChildren(HTREEITEM parent);
+    // Puts the levels appended to out of order into order in the control.
+    void SortPending() noexcept;
+    static int Compare(const HeldRecord& a, const HeldRecord& b);
+    static void Rekey(HeldRecord& record);
     void SetFolderImage(HTREEITEM group, bool open) const noexcept;
     void ToggleGroup(HTREEITEM group);
-    int SavedFolderState(const std::string& name) const;
-    void SaveFolderState(const std::string& name, bool open) const;
+    int SavedFolderState(const std::string& name);
+    void SaveFolderState(const std::string& name, bool open);
     // The group an item stands for: a group, an entry's group, a placeholder's group.
     HTREEITEM GroupOf(HTREEITEM item) const noexcept;
     autologin::TreeActionBlock BlockFor(const ItemRecord& record) const;
@@ -132,14 +141,27 @@ private:
     // Painting (site_tree_paint_win.cpp).
     void Paint();
     void DrawItemTexts(HDC dc, const RECT& client) const;
+    // The picture that follows the cursor while the item is dragged: its image and text.
+    fw::UniqueImageList MakeDragImage(HTREEITEM item) const;
 
     WNDPROC m_treeProc = nullptr;
     fw::ImageList m_images;
-    std::unordered_map<HTREEITEM, std::unique_ptr<ItemRecord>> m_records;
+    std::unordered_map<HTREEITEM, std::unique_ptr<HeldRecord>> m_records;
     std::unordered_set<HTREEITEM> m_placeholders;
+    std::unordered_map<HTREEITEM, HTREEITEM> m_placeholderOf;  // group -> its placeholder
     std::unordered_map<std::string, HTREEITEM> m_groupItems;  // by name
     std::unordered_map<std::string, HTREEITEM> m_entryItems;  // by URL
+    // Each parent's children that have records, in sorted order (the root as TVI_ROOT): where a
+    // new item belongs is found here, without asking the control.
+    std::unordered_map<HTREEITEM, std::vector<HTREEITEM>> m_sorted;
+    // Parents whose items in the control are not yet in that order: a new item that belongs
+    // before others is appended and the level sorted once, before anything next looks at the
+    // control (a fill of thousands of items sorts each level once).
+    std::unordered_set<HTREEITEM> m_unsorted;
     bool m_quietExpand = false;  // expanding to a saved state: nothing to write
+    // "Folder Status" as read or written: the tree keeps these settings, and reading each group's
+    // from the store on every rebuild costs a file read apiece.
+    std::unordered_map<std::string, int> m_folderStates;
     bool m_destroying = false;   // the window is going: its items go with it, unasked
 
     // In-place editing: allowed once by F2 or the window; the text to restore.

@@ -261,11 +261,10 @@ void CTreeCtrlEx::BeginDrag(HTREEITEM item, POINT point)
     m_scrollTicks = 0;
     Select(item);
     SetFocus(m_hwnd);
-    m_dragImage.reset(reinterpret_cast<HIMAGELIST>(Send(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item))));
-    if (m_dragImage) {
-        ImageList_BeginDrag(m_dragImage.get(), 0, 0, 0);
-        ImageList_DragEnter(m_hwnd, point.x, point.y);
-    }
+    UpdateWindow(m_hwnd);
+    m_dragImage = MakeDragImage(item);
+    if (m_dragImage && !ImageList_BeginDrag(m_dragImage.get(), 0, 0, 0)) m_dragImage.reset();
+    if (m_dragImage) ImageList_DragEnter(m_hwnd, point.x, point.y);
     SetCapture(m_hwnd);
     SetTimer(m_hwnd, kDragTimer, kDragTimerMs, nullptr);
 }
@@ -276,6 +275,8 @@ void CTreeCtrlEx::SetDropTarget(HTREEITEM item) noexcept
     if (m_dragImage) ImageList_DragShowNolock(FALSE);
     m_dropTarget = item;
     Send(TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+    // Painted now, while the drag image is hidden: a later paint would draw over the image.
+    if (m_dragging) UpdateWindow(m_hwnd);
     if (m_dragImage) ImageList_DragShowNolock(TRUE);
 }
 
@@ -302,6 +303,7 @@ void CTreeCtrlEx::OnDragTimer()
     if (m_dragImage) ImageList_DragShowNolock(FALSE);
     const bool up = step.direction == autologin::DragScroll::kUp;
     Send(WM_VSCROLL, up ? SB_LINEUP : SB_LINEDOWN);
+    UpdateWindow(m_hwnd);
     HTREEITEM target = reinterpret_cast<HTREEITEM>(Send(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE));
     if (!up) {
         // The last item in view: from the first, as many as fit.

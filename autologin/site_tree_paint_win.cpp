@@ -3,6 +3,8 @@
 // the bitmap goes to the screen in one copy.
 #include "autologin/site_tree.h"
 
+#include <algorithm>
+
 #include "framework/dc.h"
 
 namespace {
@@ -70,7 +72,7 @@ void CTreeCtrlEx::DrawItemTexts(HDC dc, const RECT& client) const
         const UINT state = static_cast<UINT>(Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_SELECTED));
         const bool dropTarget = item == m_dropTarget;
         // The focused selection keeps the control's own highlight.
-        if ((state & TVIS_SELECTED) && focused && !dropTarget && !m_dragging) continue;
+        if ((state & TVIS_SELECTED) && focused && !dropTarget) continue;
         COLORREF colour = kPlaceholderColour;
         if (dropTarget)
             colour = kDropTargetText;
@@ -83,4 +85,41 @@ void CTreeCtrlEx::DrawItemTexts(HDC dc, const RECT& client) const
         textRect.left += 2;
         DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     }
+}
+
+fw::UniqueImageList CTreeCtrlEx::MakeDragImage(HTREEITEM item) const
+{
+    fw::UniqueImageList made(reinterpret_cast<HIMAGELIST>(Send(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(item))));
+    if (made && ImageList_GetImageCount(made.get()) > 0) return made;
+    // Some controls hand back an empty list: draw the item's picture and text ourselves.
+    RECT label{};
+    if (!ItemRect(item, label, true)) return {};
+    TVITEMA tv{};
+    tv.mask = TVIF_IMAGE | TVIF_HANDLE;
+    tv.hItem = item;
+    Send(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    const int width = 18 + static_cast<int>(label.right - label.left);
+    const int height = std::max<int>(17, static_cast<int>(label.bottom - label.top));
+    fw::WindowDc screen(m_hwnd);
+    fw::UniqueMemoryDc memory = fw::CreateMemoryDc(screen.get());
+    fw::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+    if (!memory || !bitmap) return {};
+    const COLORREF background = static_cast<COLORREF>(Send(TVM_GETBKCOLOR));
+    {
+        fw::SelectedObject selected(memory.get(), bitmap.get());
+        const RECT all{0, 0, width, height};
+        fw::UniqueBrush brush(CreateSolidBrush(background));
+        FillRect(memory.get(), &all, brush.get());
+        ImageList_Draw(m_images.Get(), tv.iImage, memory.get(), 0, (height - 17) / 2, ILD_NORMAL);
+        HFONT font = reinterpret_cast<HFONT>(Send(WM_GETFONT));
+        fw::SelectedObject selectedFont(memory.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(memory.get(), TRANSPARENT);
+        SetTextColor(memory.get(), kEntryText);
+        std::string text = DoubledAmpersands(ItemText(item));
+        RECT textRect{20, 0, width, height};
+        DrawTextA(memory.get(), text.c_str(), static_cast<int>(text.size()), &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+    made.reset(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 1, 0));
+    if (!made || ImageList_AddMasked(made.get(), bitmap.get(), background) < 0) return {};
+    return made;
 }

@@ -23,6 +23,11 @@ enum class TreeImage : int {
     kCount
 };
 
+constexpr int ImageIndex(TreeImage image)
+{
+    return static_cast<int>(image);
+}
+
 // The picture of an entry: by the address's scheme (letters in any case) and whether a user id
 // is stored for it. Plain http shows its own picture only with a stored login.
 TreeImage EntryImage(std::string_view url, bool login);

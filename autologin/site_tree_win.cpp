@@ -1,9 +1,9 @@
-// CTreeCtrlEx: taking over the tree window, its pictures, the items with their records, sorting
-// and the groups' remembered open state.
+// CTreeCtrlEx: taking over the tree window, its pictures and messages, and the groups'
+// remembered open state.
 #include "autologin/site_tree.h"
 
+#include <algorithm>
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "autologin/site_tree_images.h"
@@ -13,17 +13,25 @@
 namespace {
 
 using autologin::TreeImage;
-using autologin::TreeItemRecord;
 
-const char kInstanceProperty[] = "Kelvara.SiteTree";
 const char kSettingsStore[] = "USER_SETTING_KELVARACOMP_INFO";
 const char kFolderSection[] = "Folder Status";
 constexpr COLORREF kBackground = 0xE4E4E4;
 constexpr COLORREF kTransparent = 0xFF0000;
 
-int ImageIndex(TreeImage image)
+// The attached controls, looked up for every message of theirs: a window property would cost a
+// round trip to the window server on some systems for each one.
+std::vector<CTreeCtrlEx*>& Attached()
 {
-    return static_cast<int>(image);
+    static std::vector<CTreeCtrlEx*> attached;
+    return attached;
+}
+
+CTreeCtrlEx* FindAttached(HWND hwnd) noexcept
+{
+    for (CTreeCtrlEx* tree : Attached())
+        if (tree->Hwnd() == hwnd) return tree;
+    return nullptr;
 }
 
 // This module's bitmaps in the order of TreeImage.
@@ -48,18 +56,6 @@ fw::ImageList MakeImages()
     return list;
 }
 
-int LocaleCompare(std::string_view a, std::string_view b)
-{
-    const int result = CompareStringA(LOCALE_USER_DEFAULT, 0, a.data(), static_cast<int>(a.size()), b.data(),
-                                      static_cast<int>(b.size()));
-    return result == 0 ? a.compare(b) : result - CSTR_EQUAL;
-}
-
-const std::string& SortText(const TreeItemRecord& record)
-{
-    return record.kind == TreeItemRecord::kGroup ? record.group : record.description;
-}
-
 }  // namespace
 
 CTreeCtrlEx::~CTreeCtrlEx()
@@ -69,16 +65,17 @@ CTreeCtrlEx::~CTreeCtrlEx()
 
 bool CTreeCtrlEx::Attach(HWND tree) noexcept
 {
-    if (m_hwnd || !IsWindow(tree) || GetPropA(tree, kInstanceProperty)) return false;
+    if (m_hwnd || !IsWindow(tree) || FindAttached(tree)) return false;
     char className[32] = {};
     GetClassNameA(tree, className, sizeof className);
     if (lstrcmpiA(className, WC_TREEVIEWA) != 0) return false;
     try {
         m_images = MakeImages();
+        if (!m_images) return false;
+        Attached().push_back(this);
     } catch (...) {
         return false;
     }
-    if (!m_images || !SetPropA(tree, kInstanceProperty, this)) return false;
     m_hwnd = tree;
     m_treeProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CTreeCtrlEx::TreeProc)));
@@ -96,8 +93,8 @@ void CTreeCtrlEx::Detach() noexcept
     if (IsWindow(m_hwnd)) {
         SetImageList(nullptr);
         SetWindowLongPtrA(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_treeProc));
-        RemovePropA(m_hwnd, kInstanceProperty);
     }
+    std::erase(Attached(), this);
     m_hwnd = nullptr;
     m_treeProc = nullptr;
     m_destroying = false;
@@ -106,7 +103,7 @@ void CTreeCtrlEx::Detach() noexcept
 
 LRESULT CALLBACK CTreeCtrlEx::TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    auto* self = static_cast<CTreeCtrlEx*>(GetPropA(hwnd, kInstanceProperty));
+    CTreeCtrlEx* self = FindAttached(hwnd);
     if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         const WNDPROC previous = self->m_treeProc;
@@ -125,8 +122,36 @@ LRESULT CTreeCtrlEx::CallTree(UINT message, WPARAM wParam, LPARAM lParam) const 
     return CallWindowProcA(m_treeProc, m_hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+// Messages that neither show nor tell the order of items: a fill sends only these.
+bool LeavesOrderUnseen(UINT message)
+{
+    switch (message) {
+    case TVM_INSERTITEMA:
+    case TVM_INSERTITEMW:
+    case TVM_DELETEITEM:
+    case TVM_SETITEMA:
+    case TVM_SETITEMW:
+    case TVM_GETITEMA:
+    case TVM_GETITEMW:
+    case TVM_GETITEMSTATE:
+    case TVM_GETCOUNT:
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB:
+    case TVM_GETEDITCONTROL:
+    case WM_SETREDRAW:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 LRESULT CTreeCtrlEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (!m_unsorted.empty() && !LeavesOrderUnseen(message)) SortPending();
     const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
     case WM_PAINT:
@@ -167,6 +192,8 @@ LRESULT CTreeCtrlEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
         OnRightButtonDown(point);
         return 0;
+    case WM_RBUTTONUP:
+        return 0;  // the press made the action: no context menu message on top of it
     case kRightClickMessage:
         OnRightClickPosted(reinterpret_cast<HTREEITEM>(lParam));
         return 0;
@@ -197,129 +224,21 @@ LRESULT CTreeCtrlEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return CallTree(message, wParam, lParam);
 }
 
-// Items and records.
-
-const autologin::TreeItemRecord* CTreeCtrlEx::Record(HTREEITEM item) const noexcept
-{
-    return MutableRecord(item);
-}
-
-autologin::TreeItemRecord* CTreeCtrlEx::MutableRecord(HTREEITEM item) const noexcept
-{
-    const auto it = m_records.find(item);
-    return it == m_records.end() ? nullptr : it->second.get();
-}
-
-HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int image,
-                                  std::unique_ptr<ItemRecord> record)
-{
-    m_records.reserve(m_records.size() + 1);
-    m_placeholders.reserve(m_placeholders.size() + 1);
-    HTREEITEM item = Insert({.text = text, .parent = parent, .image = image,
-                             .param = reinterpret_cast<LPARAM>(record.get())});
-    if (!item) return nullptr;
-    // A handle may come back for a new item after a deletion the tree did not report.
-    ForgetItem(item);
-    if (record)
-        m_records.emplace(item, std::move(record));
-    else
-        m_placeholders.insert(item);
-    return item;
-}
-
-void CTreeCtrlEx::EnsurePlaceholder(HTREEITEM group)
-{
-    if (group && !Child(group)) InsertItem(group, kPlaceholderText, ImageIndex(TreeImage::kPlaceholder), nullptr);
-}
-
-void CTreeCtrlEx::RemovePlaceholders(HTREEITEM group)
-{
-    for (HTREEITEM child = Child(group); child;) {
-        HTREEITEM next = NextSibling(child);
-        if (IsPlaceholder(child)) DeleteItemTree(child);
-        child = next;
-    }
-}
-
-void CTreeCtrlEx::DeleteItemTree(HTREEITEM item)
-{
-    std::vector<HTREEITEM> items{item};
-    for (std::size_t i = 0; i < items.size(); ++i)
-        for (HTREEITEM child = Child(items[i]); child; child = NextSibling(child)) items.push_back(child);
-    Delete(item);
-    for (HTREEITEM gone : items) ForgetItem(gone);
-}
-
-void CTreeCtrlEx::ForgetItem(HTREEITEM item) noexcept
-{
-    if (const auto it = m_records.find(item); it != m_records.end()) {
-        const ItemRecord& record = *it->second;
-        auto& index = record.kind == ItemRecord::kGroup ? m_groupItems : m_entryItems;
-        const std::string& key = record.kind == ItemRecord::kGroup ? record.group : record.url;
-        if (const auto found = index.find(key); found != index.end() && found->second == item) index.erase(found);
-        m_records.erase(it);
-    }
-    m_placeholders.erase(item);
-    if (m_editItem == item) m_editItem = nullptr;
-    if (m_dragItem == item) m_dragItem = nullptr;
-    if (m_dropTarget == item) m_dropTarget = nullptr;
-}
-
-int CALLBACK CTreeCtrlEx::CompareItems(LPARAM first, LPARAM second, LPARAM) noexcept
-{
-    const auto* a = reinterpret_cast<const ItemRecord*>(first);
-    const auto* b = reinterpret_cast<const ItemRecord*>(second);
-    if (!a || !b) return a ? -1 : (b ? 1 : 0);  // a placeholder never shares its group, but stays last
-    try {
-        return autologin::CompareItemTexts(SortText(*a), SortText(*b), LocaleCompare);
-    } catch (...) {
-        return 0;
-    }
-}
-
-void CTreeCtrlEx::SortChildren(HTREEITEM parent) const noexcept
-{
-    TVSORTCB sort{};
-    sort.hParent = parent;
-    sort.lpfnCompare = &CTreeCtrlEx::CompareItems;
-    Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
-}
-
-HTREEITEM CTreeCtrlEx::GroupOf(HTREEITEM item) const noexcept
-{
-    if (IsPlaceholder(item)) return Parent(item);
-    const ItemRecord* record = Record(item);
-    if (!record) return nullptr;
-    return record->kind == ItemRecord::kGroup ? item : Parent(item);
-}
-
-autologin::TreeActionBlock CTreeCtrlEx::BlockFor(const ItemRecord& record) const
-{
-    autologin::TreeActionBlock block;
-    block.group = record.group;
-    if (record.kind == ItemRecord::kEntry) {
-        block.url = record.url;
-        block.description = record.description;
-    }
-    return block;
-}
-
-bool CTreeCtrlEx::SendAction(autologin::TreeAction action, autologin::TreeActionBlock& block) const
-{
-    return SendMessageA(GetParent(m_hwnd), autologin::kTreeActionMessage, static_cast<WPARAM>(action),
-                        reinterpret_cast<LPARAM>(&block)) != 0;
-}
-
 // Open state of the groups.
 
-int CTreeCtrlEx::SavedFolderState(const std::string& name) const
+int CTreeCtrlEx::SavedFolderState(const std::string& name)
 {
-    return theGlobal.GetPrivateInt(kFolderSection, name.c_str(), 0, kSettingsStore);
+    if (const auto known = m_folderStates.find(name); known != m_folderStates.end()) return known->second;
+    const int state = theGlobal.GetPrivateInt(kFolderSection, name.c_str(), 0, kSettingsStore);
+    m_folderStates[name] = state;
+    return state;
 }
 
-void CTreeCtrlEx::SaveFolderState(const std::string& name, bool open) const
+void CTreeCtrlEx::SaveFolderState(const std::string& name, bool open)
 {
-    theGlobal.WritePrivateInt(kFolderSection, name.c_str(), open ? 1 : 0, kSettingsStore);
+    const int state = open ? 1 : 0;
+    theGlobal.WritePrivateInt(kFolderSection, name.c_str(), state, kSettingsStore);
+    m_folderStates[name] = state;
 }
 
 void CTreeCtrlEx::SetFolderImage(HTREEITEM group, bool open) const noexcept
@@ -341,185 +260,4 @@ void CTreeCtrlEx::ExpandGroup(HTREEITEM group, bool expand)
 void CTreeCtrlEx::ToggleGroup(HTREEITEM group)
 {
     ExpandGroup(group, !IsExpanded(group));
-}
-
-// The operations of the component window.
-
-HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
-{
-    if (!m_hwnd) return nullptr;
-    if (HTREEITEM existing = FindGroup(name)) return existing;
-    auto record = std::make_unique<ItemRecord>();
-    record->kind = ItemRecord::kGroup;
-    record->group = name;
-    m_groupItems.reserve(m_groupItems.size() + 1);
-    HTREEITEM group = InsertItem(TVI_ROOT, name, ImageIndex(TreeImage::kFolderClosed), std::move(record));
-    if (!group) return nullptr;
-    m_groupItems[name] = group;
-    EnsurePlaceholder(group);
-    if (useSavedState && SavedFolderState(name) == 1) {
-        // The state comes from the settings: expanding to it writes nothing back.
-        m_quietExpand = true;
-        ExpandGroup(group, true);
-        m_quietExpand = false;
-    }
-    SortChildren(TVI_ROOT);
-    return group;
-}
-
-HTREEITEM CTreeCtrlEx::AddEntry(const std::string& group, const std::string& url, const std::string& description,
-                                bool login)
-{
-    if (!m_hwnd) return nullptr;
-    if (HTREEITEM existing = FindEntry(url)) return existing;
-    HTREEITEM parent = FindGroup(group);
-    if (!parent) return nullptr;
-    auto record = std::make_unique<ItemRecord>();
-    record->kind = ItemRecord::kEntry;
-    record->group = group;
-    record->url = url;
-    record->description = description;
-    record->login = login;
-    m_entryItems.reserve(m_entryItems.size() + 1);
-    RemovePlaceholders(parent);
-    HTREEITEM entry = InsertItem(parent, description, ImageIndex(autologin::EntryImage(url, login)), std::move(record));
-    if (!entry) {
-        EnsurePlaceholder(parent);
-        return nullptr;
-    }
-    m_entryItems[url] = entry;
-    SortChildren(parent);
-    return entry;
-}
-
-bool CTreeCtrlEx::RenameGroup(const std::string& oldName, const std::string& newName)
-{
-    HTREEITEM group = FindGroup(oldName);
-    if (!group) return false;
-    if (oldName == newName) return true;
-    if (FindGroup(newName)) return false;  // names stay unique, as in the store
-    ItemRecord* record = MutableRecord(group);
-    m_groupItems.reserve(m_groupItems.size() + 1);
-    if (!SetItemText(group, newName)) return false;
-    record->group = newName;
-    m_groupItems.erase(oldName);
-    m_groupItems[newName] = group;
-    for (HTREEITEM child = Child(group); child; child = NextSibling(child))
-        if (ItemRecord* entry = MutableRecord(child)) entry->group = newName;
-    // The open state follows the group to its new name.
-    if (IsExpanded(group)) SaveFolderState(newName, true);
-    SortChildren(TVI_ROOT);
-    return true;
-}
-
-bool CTreeCtrlEx::UpdateEntry(const std::string& url, const std::string& description, bool login)
-{
-    HTREEITEM entry = FindEntry(url);
-    if (!entry || !SetItemText(entry, description)) return false;
-    ItemRecord* record = MutableRecord(entry);
-    record->description = description;
-    record->login = login;
-    SetItemImage(entry, ImageIndex(autologin::EntryImage(url, login)));
-    SortChildren(Parent(entry));
-    return true;
-}
-
-bool CTreeCtrlEx::MoveEntry(const std::string& url, const std::string& targetGroup)
-{
-    HTREEITEM entry = FindEntry(url);
-    HTREEITEM target = FindGroup(targetGroup);
-    if (!entry) return false;
-    if (!target) return false;  // it stays where it is
-    HTREEITEM from = Parent(entry);
-    if (from == target) return true;
-    const ItemRecord moving = *Record(entry);
-    const bool wasSelected = Selection() == entry;
-    DeleteItemTree(entry);
-    EnsurePlaceholder(from);
-    HTREEITEM moved = AddEntry(targetGroup, moving.url, moving.description, moving.login);
-    if (moved && wasSelected) Select(moved);
-    return moved != nullptr;
-}
-
-bool CTreeCtrlEx::RemoveGroup(const std::string& name)
-{
-    HTREEITEM group = FindGroup(name);
-    if (!group) return false;
-    DeleteItemTree(group);
-    return true;
-}
-
-bool CTreeCtrlEx::RemoveEntry(const std::string& url)
-{
-    HTREEITEM entry = FindEntry(url);
-    if (!entry) return false;
-    HTREEITEM group = Parent(entry);
-    DeleteItemTree(entry);
-    EnsurePlaceholder(group);
-    return true;
-}
-
-void CTreeCtrlEx::DeleteAllItems() noexcept
-{
-    if (m_dragging) EndDrag(false);
-    m_editItem = nullptr;
-    if (m_hwnd && !m_destroying && IsWindow(m_hwnd)) {
-        if (Send(TVM_GETEDITCONTROL)) EndEditLabel(true);
-        DeleteAll();
-    }
-    m_records.clear();
-    m_placeholders.clear();
-    m_groupItems.clear();
-    m_entryItems.clear();
-}
-
-HTREEITEM CTreeCtrlEx::FindGroup(const std::string& name) const
-{
-    const auto it = m_groupItems.find(name);
-    return it == m_groupItems.end() ? nullptr : it->second;
-}
-
-HTREEITEM CTreeCtrlEx::FindEntry(const std::string& url) const
-{
-    const auto it = m_entryItems.find(url);
-    return it == m_entryItems.end() ? nullptr : it->second;
-}
-
-bool CTreeCtrlEx::SelectByUrl(const std::string& url)
-{
-    HTREEITEM entry = FindEntry(url);
-    if (!entry) return false;
-    EnsureVisible(entry);
-    return Select(entry);
-}
-
-bool CTreeCtrlEx::FirstFreeGroupName(std::string& name) const
-{
-    auto free = autologin::FirstFreeGroupName([this](const std::string& candidate) { return FindGroup(candidate) != nullptr; });
-    if (!free) return false;
-    name = std::move(*free);
-    return true;
-}
-
-std::string CTreeCtrlEx::SelectedEntryUrl() const
-{
-    const ItemRecord* record = Record(Selection());
-    return record && record->kind == ItemRecord::kEntry ? record->url : std::string();
-}
-
-std::string CTreeCtrlEx::SelectedGroupName() const
-{
-    const ItemRecord* group = Record(GroupOf(Selection()));
-    return group ? group->group : std::string();
-}
-
-bool CTreeCtrlEx::EditSelected()
-{
-    HTREEITEM item = Selection();
-    if (!Record(item)) return false;  // nothing selected, or the placeholder
-    SetFocus(m_hwnd);
-    m_editAllowed = true;
-    const bool started = EditLabel(item) != nullptr;
-    m_editAllowed = false;
-    return started;
 }

@@ -7,15 +7,6 @@
 
 namespace signin {
 
-std::string RemoveSpaces(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
-
 namespace {
 
 struct CodeText {

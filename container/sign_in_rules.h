@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/cp949.h"
+
 namespace signin {
 
 // The client key every request carries as "skey".
@@ -17,7 +19,7 @@ constexpr const char* kHomePage = "http://www.kelvara.co.kr";
 
 // Ids and passwords are read with every space removed, in sign-in and registration alike, so
 // an account registered with a typed inner space can sign in.
-std::string RemoveSpaces(std::string_view text);
+using fw::RemoveSpaces;
 
 // The servers' answers that refuse a step, and the status texts for them.
 enum class Answer { kServerInfo, kSignIn, kExpiry, kSyncServerInfo, kConnect };

@@ -77,6 +77,15 @@ std::string_view TrimRight(std::string_view s)
 
 std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
 
+std::string RemoveSpaces(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != ' ') out += c;
+    return out;
+}
+
 std::string_view CutToBytes(std::string_view s, std::size_t maxBytes)
 {
     std::size_t i = 0;

@@ -40,6 +40,10 @@ std::string_view TrimLeft(std::string_view s);
 std::string_view TrimRight(std::string_view s);
 std::string_view Trim(std::string_view s);
 
+// The text without its space characters (only ' '; a space byte is never the second byte of a
+// double-byte character).
+std::string RemoveSpaces(std::string_view s);
+
 // The longest prefix of at most maxBytes bytes that does not split a double-byte character.
 std::string_view CutToBytes(std::string_view s, std::size_t maxBytes);
 

@@ -1,6 +1,7 @@
 // ComponentArtPreview.exe: the component's skins drawn by its own scripts at several sizes, open
 // and collapsed, plain and with every button pressed, and one open panel with a site tree using
-// the tree images, for looking at the art in screenshots. Not installed.
+// the tree images, for looking at the art in screenshots. Not installed. Its title becomes
+// "Component art" once everything is painted (tools/art/preview.sh waits for that).
 //   ComponentArtPreview.exe [--quit-after <ms>]
 #include <windows.h>
 #include <commctrl.h>
@@ -115,6 +116,9 @@ public:
     HWND tree = nullptr;
     HBRUSH infoBrush = CreateSolidBrush(RGB(0xE0, 0xE0, 0xE0));
     HBRUSH desk = CreateSolidBrush(RGB(0x70, 0x78, 0x80));
+    // The component dialog's font.
+    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, HANGEUL_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "굴림");
 
     void Build(HINSTANCE module)
     {
@@ -130,12 +134,15 @@ public:
                                WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_SHOWSELALWAYS | TVS_EDITLABELS,
                                host.x + 8, host.y + 21, host.width - 13, host.height - 72, Hwnd(),
                                reinterpret_cast<HMENU>(kTreeId), module, nullptr);
+        SendMessageA(tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         TreeView_SetImageList(tree, MakeImages(module), TVSIL_NORMAL);
         TreeView_SetBkColor(tree, RGB(0xE4, 0xE4, 0xE4));
         FillTree(tree);
-        CreateWindowExA(0, "STATIC", "https://bank.example.kr/login", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                        host.x + 3, host.y + host.height - 25, host.width - 6, 14, Hwnd(),
-                        reinterpret_cast<HMENU>(kInfoId), module, nullptr);
+        HWND info = CreateWindowExA(0, "STATIC", "https://bank.example.kr/login",
+                                    WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, host.x + 3,
+                                    host.y + host.height - 25, host.width - 6, 14, Hwnd(),
+                                    reinterpret_cast<HMENU>(kInfoId), module, nullptr);
+        SendMessageA(info, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         SetFocus(tree);
     }
 
@@ -174,6 +181,9 @@ protected:
             return 0;
         case WM_DESTROY:
             ImageList_Destroy(TreeView_GetImageList(tree, TVSIL_NORMAL));
+            DeleteObject(font);
+            DeleteObject(infoBrush);
+            DeleteObject(desk);
             PostQuitMessage(0);
             return 0;
         }
@@ -198,9 +208,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         RECT frame{0, 0, kClientWidth, kClientHeight};
         const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
         AdjustWindowRect(&frame, style, FALSE);
-        if (window.Create(0, "Component art", style, 0, 0, frame.right - frame.left, frame.bottom - frame.top)) {
+        if (window.Create(0, "Component art (drawing)", style, 0, 0, frame.right - frame.left, frame.bottom - frame.top)) {
             window.Build(instance);
             UpdateWindow(window.Hwnd());
+            SetWindowTextA(window.Hwnd(), "Component art");
             if (quitAfterMs > 0) SetTimer(window.Hwnd(), kQuitTimer, static_cast<UINT>(quitAfterMs), nullptr);
             MSG msg;
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

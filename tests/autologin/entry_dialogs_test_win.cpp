@@ -57,6 +57,15 @@ void ChooseGroup(HWND dialog, const char* name)
 
 std::string ChosenGroup(HWND dialog) { return Text(dialog, IDC_ENTRY_GROUP); }
 
+// The most a user may type into the address, description, user id and password fields.
+std::string Limits(HWND dialog)
+{
+    std::string out;
+    for (int id : {IDC_ENTRY_URL, IDC_ENTRY_DESC, IDC_ENTRY_USERID, IDC_ENTRY_PASSWORD})
+        out += std::to_string(SendMessageA(GetDlgItem(dialog, id), EM_GETLIMITTEXT, 0, 0)) + " ";
+    return out;
+}
+
 std::string GroupList(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, IDC_ENTRY_GROUP);
@@ -96,11 +105,49 @@ protected:
                std::to_string(e->is_security);
     }
 
+    struct Refusal {
+        const char* typed;
+        const char* box;  // "caption:text"
+    };
+    // Types each name into a group dialog and presses its OK button: each is refused with its
+    // box, and the dialog stays open with the focus on the name.
+    void ExpectRefused(HWND dialog, int okId, std::initializer_list<Refusal> refusals)
+    {
+        for (const Refusal& r : refusals) {
+            Type(dialog, IDC_GROUP_NAME, r.typed);
+            Click(dialog, okId);
+            EXPECT_EQ(LastBox(MB_ICONINFORMATION), r.box) << r.typed;
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            EXPECT_TRUE(Focused(dialog, IDC_GROUP_NAME));
+        }
+    }
+
+    // From here on the manager's sends fail at once (its session has no address), and it holds a
+    // group "G" the server never got; the service is there again for the next load.
+    void CutOffWithAGroupOnlyInMemory()
+    {
+        const std::string host = lsin->host;
+        lsin->host.clear();
+        Run("init_mgr", {});
+        ASSERT_EQ(Run("add_group", {{"group_name", "G"}}).GetReturnInt(), alcode::kSendFailed);
+        lsin->host = host;
+        m_loads = comp->Count("res_autologin");
+    }
+    // The list has been loaded again since the cut: memory is the server's copy once more.
+    bool Reloaded()
+    {
+        return sockettest::PumpUntil([&] { return comp->Count("res_autologin") > m_loads; }, 15000) && Settle() &&
+               GroupSeq("G") == -1 && GroupSeq("포털") == 2;
+    }
+
     int GroupSeq(const char* name) const
     {
         const AutoLoginGroup* group = mgr->Store().FindGroup(name);
         return group ? group->seq : -1;
     }
+
+private:
+    int m_loads = 0;
 };
 
 // What was typed is registered under the address it was sent with, which is what the window
@@ -157,6 +204,7 @@ TEST_F(EntryDialogs, AddFollowsTheAddressAndFillsAKnownDomainsLogin)
         EXPECT_EQ(Text(d, IDC_ENTRY_URL), "");
         EXPECT_EQ(Text(d, IDC_ENTRY_DESC), "");
         EXPECT_FALSE(Enabled(d, IDC_ENTRY_USERID));
+        EXPECT_EQ(Limits(d), "255 100 40 40 ");
         EXPECT_EQ(GroupList(d), "(그룹없음)|Default|쇼핑|포털|");
         EXPECT_EQ(ChosenGroup(d), "(그룹없음)");
 
@@ -193,7 +241,8 @@ TEST_F(EntryDialogs, AddStartsFromTheTopMostBrowserPage)
     {
         browser_double::PageSet pages{browser_double::FixtureFolder()};
         browser_double::BrowserDouble browser(pages);
-        const std::string url = "https://nid.portal.example/nidlogin.login";
+        // Longer than a user may type: the page's address is still kept whole.
+        const std::string url = "https://nid.portal.example/nidlogin.login?url=" + std::string(300, 'r');
         pages.LoadFile(url, "portal_login.html");
         ASSERT_NE(browser.ShowFrameWindow(browser.OpenWindow(url, false)), nullptr);
 
@@ -285,13 +334,7 @@ TEST_F(EntryDialogs, AddRefusalsKeepTheDialogOpen)
 // closes, and the server's copy is loaded again, so the same address can be added afterwards.
 TEST_F(EntryDialogs, AddThatCannotReachTheServerSaysSoAndReloads)
 {
-    const std::string host = lsin->host;
-    lsin->host.clear();  // the manager's next sessions have no address: sending fails at once
-    Run("init_mgr", {});
-    ASSERT_EQ(Run("add_group", {{"group_name", "G"}}).GetReturnInt(), alcode::kSendFailed);
-    lsin->host = host;  // the service is back for the reload
-
-    const int loads = comp->Count("res_autologin");
+    CutOffWithAGroupOnlyInMemory();
     CAddURLDlg dialog("G");
     ModalScript script;
     script.Then("추가하기", [&](HWND d) {
@@ -300,10 +343,8 @@ TEST_F(EntryDialogs, AddThatCannotReachTheServerSaysSoAndReloads)
     });
     EXPECT_EQ(script.Run([&] { return dialog.DoModal(nullptr); }), IDCANCEL);
     EXPECT_EQ(LastBox(MB_ICONERROR), "추가하기:서버에 저장하지 못했습니다. 목록을 다시 불러옵니다.");
-    ASSERT_TRUE(sockettest::PumpUntil([&] { return comp->Count("res_autologin") > loads; }, 15000));
-    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Reloaded());
     EXPECT_EQ(Stored("http://lost.example.com"), "(none)");
-    EXPECT_EQ(GroupSeq("포털"), 2);
 
     CAddURLDlg again("");
     ModalScript retry;
@@ -331,21 +372,10 @@ TEST_F(EntryDialogs, AddIntoANewGroup)
                   Click(d, IDC_ADD_REGISTER);
               })
         .Then("새 그룹 만들기", [&](HWND d) {
-            const struct {
-                const char* typed;
-                const char* box;
-            } refused[] = {
-                {"   ", "새 그룹 만들기:그룹명을 입력해 주십시오."},
-                {"포털", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."},
-                {"Default  ", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."},
-            };
-            for (const auto& r : refused) {
-                Type(d, IDC_GROUP_NAME, r.typed);
-                Click(d, IDC_NEW_GROUP_OK);
-                EXPECT_EQ(LastBox(MB_ICONINFORMATION), r.box) << r.typed;
-                EXPECT_TRUE(IsWindowVisible(d));
-                EXPECT_TRUE(Focused(d, IDC_GROUP_NAME));
-            }
+            ExpectRefused(d, IDC_NEW_GROUP_OK,
+                          {{"   ", "새 그룹 만들기:그룹명을 입력해 주십시오."},
+                           {"포털", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."},
+                           {"Default  ", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."}});
             // "@" is refused only when renaming.
             Type(d, IDC_GROUP_NAME, "블로그 @ 모음  ");
             Click(d, IDC_NEW_GROUP_OK);
@@ -366,9 +396,8 @@ TEST_F(EntryDialogs, NewGroupNameOfAnEmptyGroupIsTaken)
     CGetGroupNameDlg dialog;
     ModalScript script;
     script.Then("새 그룹 만들기", [&](HWND d) {
-        Type(d, IDC_GROUP_NAME, "빈 그룹");
-        Click(d, IDC_NEW_GROUP_OK);
-        EXPECT_EQ(LastBox(MB_ICONINFORMATION), "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오.");
+        ExpectRefused(d, IDC_NEW_GROUP_OK,
+                      {{"빈 그룹", "새 그룹 만들기:이미 존재하는 그룹명 입니다. 다른 그룹명을 입력해 주십시오."}});
         Click(d, IDCANCEL);
     });
     EXPECT_EQ(script.Run([&] { return dialog.DoModal(nullptr); }), IDCANCEL);
@@ -390,6 +419,7 @@ TEST_F(EntryDialogs, ChangeWithoutChangesSendsNothing)
         EXPECT_EQ(Text(d, IDC_ENTRY_PASSWORD), "naver-pass");
         EXPECT_EQ(ChosenGroup(d), "포털");
         EXPECT_EQ(GroupList(d), "(그룹없음)|Default|쇼핑|포털|");
+        EXPECT_EQ(Limits(d).substr(Limits(d).find(' ')), " 100 40 40 ");
         Type(d, IDC_ENTRY_DESC, "네이버   ");
         Type(d, IDC_ENTRY_USERID, "demo_ user");
         Click(d, IDC_MODIFY_OK);
@@ -471,20 +501,10 @@ TEST_F(EntryDialogs, RenameGroup)
     ModalScript script;
     script.Then("그룹 속성 변경", [&](HWND d) {
         EXPECT_EQ(Text(d, IDC_GROUP_NAME), "쇼핑");
-        const struct {
-            const char* typed;
-            const char* box;
-        } refused[] = {
-            {"쇼핑@몰", "알림:\"쇼핑@몰\" 그룹명은 사용할 수 없습니다."},
-            {"포털", "정보:그룹명이 이미 존재하는 그룹명 입니다."},
-            {"", "그룹 속성 변경:그룹명을 입력해 주십시오."},
-        };
-        for (const auto& r : refused) {
-            Type(d, IDC_GROUP_NAME, r.typed);
-            Click(d, IDC_MODIFY_GROUP_OK);
-            EXPECT_EQ(LastBox(MB_ICONINFORMATION), r.box) << r.typed;
-            EXPECT_TRUE(IsWindowVisible(d));
-        }
+        ExpectRefused(d, IDC_MODIFY_GROUP_OK,
+                      {{"쇼핑@몰", "알림:\"쇼핑@몰\" 그룹명은 사용할 수 없습니다."},
+                       {"포털", "정보:그룹명이 이미 존재하는 그룹명 입니다."},
+                       {"", "그룹 속성 변경:그룹명을 입력해 주십시오."}});
         Type(d, IDC_GROUP_NAME, "생활");
         Click(d, IDC_MODIFY_GROUP_OK);
     });
@@ -495,6 +515,22 @@ TEST_F(EntryDialogs, RenameGroup)
     ASSERT_TRUE(Settle());
     ASSERT_TRUE(Load());
     EXPECT_EQ(GroupSeq("생활"), 3);
+}
+
+// As with a new entry: a name the server never got is not left looking saved.
+TEST_F(EntryDialogs, RenameThatCannotReachTheServerSaysSoAndReloads)
+{
+    CutOffWithAGroupOnlyInMemory();
+    CModifyGroupDlg dialog("G");
+    ModalScript script;
+    script.Then("그룹 속성 변경", [&](HWND d) {
+        Type(d, IDC_GROUP_NAME, "H");
+        Click(d, IDC_MODIFY_GROUP_OK);
+    });
+    EXPECT_EQ(script.Run([&] { return dialog.DoModal(nullptr); }), IDCANCEL);
+    EXPECT_EQ(LastBox(MB_ICONERROR), "에러:서버에 저장하지 못했습니다. 목록을 다시 불러옵니다.");
+    ASSERT_TRUE(Reloaded());
+    EXPECT_EQ(GroupSeq("H"), -1);
 }
 
 TEST_F(EntryDialogs, RenameGroupThatIsGoneOrUnchanged)

@@ -1,7 +1,8 @@
 // SiteTreePreview.exe: the site tree as the component shows it (groups open and closed, entries
 // of each kind with and without a stored login, an empty group's placeholder and a selection), for
 // looking at it in screenshots. Not installed.
-//   SiteTreePreview.exe [--quit-after <ms>]
+//   SiteTreePreview.exe [--drag] [--quit-after <ms>]
+// --drag leaves an entry being dragged over another group.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,10 +16,12 @@
 namespace {
 
 constexpr UINT_PTR kQuitTimer = 1;
+constexpr UINT_PTR kNudgeTimer = 2;
 
 class PreviewWindow : public fw::Window {
 public:
     CTreeCtrlEx tree;
+    POINT dragPoint{-1, -1};
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -31,6 +34,11 @@ protected:
         }
         case WM_TIMER:
             if (wParam == kQuitTimer) DestroyWindow(Hwnd());
+            if (wParam == kNudgeTimer) {
+                // Once the first paints are done, a small move draws the drag image again on top.
+                KillTimer(Hwnd(), kNudgeTimer);
+                SendMessageA(tree.Hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dragPoint.x + 1, dragPoint.y));
+            }
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -62,6 +70,24 @@ void Fill(CTreeCtrlEx& tree)
     tree.SelectByUrl("https://card.example.com");
 }
 
+// Presses on an entry and moves the mouse, as a user starts a drag, onto a group; the point it is
+// over.
+POINT StartDrag(CTreeCtrlEx& tree, HTREEITEM entry, HTREEITEM target)
+{
+    RECT from{}, to{};
+    if (!tree.ItemRect(entry, from) || !tree.ItemRect(target, to)) return {-1, -1};
+    const POINT press{from.left + 10, (from.top + from.bottom) / 2};
+    const POINT over{to.left + 10, (to.top + to.bottom) / 2};
+    PostMessageA(tree.Hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.x + 30, press.y + 30));
+    SendMessageA(tree.Hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.x, press.y));
+    SendMessageA(tree.Hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+    // The drag's timer reads the real cursor: it must be where the move said.
+    POINT screen = over;
+    ClientToScreen(tree.Hwnd(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    return over;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
@@ -83,8 +109,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     SetFocus(tree);
 
     const auto arguments = fw::App::Arguments();
-    if (arguments.size() == 2 && arguments[0] == "--quit-after")
-        SetTimer(window.Hwnd(), kQuitTimer, static_cast<UINT>(std::atoi(arguments[1].c_str())), nullptr);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--drag") {
+            window.dragPoint = StartDrag(window.tree, window.tree.FindEntry("http://books.example.com"),
+                                         window.tree.FindGroup("업무"));
+            SetTimer(window.Hwnd(), kNudgeTimer, 300, nullptr);
+        }
+        if (arguments[i] == "--quit-after" && i + 1 < arguments.size())
+            SetTimer(window.Hwnd(), kQuitTimer, static_cast<UINT>(std::atoi(arguments[++i].c_str())), nullptr);
+    }
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

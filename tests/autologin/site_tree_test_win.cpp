@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "autologin/site_tree_rules.h"
+#include "common/global_info.h"
 #include "framework/dc.h"
 #include "tests/support/message_pump_win.h"
 
@@ -27,6 +28,24 @@ std::tuple<std::string, std::string, std::string, std::string> Slots(const autol
     return {block.group, block.url, block.target, block.description};
 }
 
+TEST_F(SiteTreeTest, AttachTakesOnlyAFreeTreeControl)
+{
+    CTreeCtrlEx other;
+    EXPECT_FALSE(other.Attach(host.Hwnd()));  // not a tree
+    EXPECT_FALSE(other.Attach(treeWindow));   // taken
+    EXPECT_EQ(other.AddGroup("그룹", false), nullptr);
+
+    // Given back, the control is empty and can be taken again.
+    Group("그룹");
+    tree.Detach();
+    EXPECT_EQ(SendMessageA(treeWindow, TVM_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(tree.FindGroup("그룹"), nullptr);
+    ASSERT_TRUE(other.Attach(treeWindow));
+    EXPECT_NE(other.AddGroup("그룹", false), nullptr);
+    other.Detach();
+    ASSERT_TRUE(tree.Attach(treeWindow));
+}
+
 TEST_F(SiteTreeTest, GroupsAreUniqueAndSortedLatinBeforeKorean)
 {
     HTREEITEM first = Group("뉴스");
@@ -35,8 +54,10 @@ TEST_F(SiteTreeTest, GroupsAreUniqueAndSortedLatinBeforeKorean)
     Group("banks");
     Group("2024 여행");
     Group("Archive");
+    Group("Zebra");
     Group("가족");
-    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "Archive", "banks", "가족", "뉴스", "쇼핑"}));
+    // Latin letters as the locale orders them (not by their codes, which put "Zebra" before "banks").
+    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "Archive", "banks", "Zebra", "가족", "뉴스", "쇼핑"}));
 
     // Each group starts with its placeholder, which has no record.
     HTREEITEM placeholder = tree.Child(first);
@@ -158,16 +179,21 @@ TEST_F(SiteTreeTest, OpenStateIsSavedAndReadBackByName)
     EXPECT_FALSE(tree.IsExpanded(closed));
     EXPECT_EQ(FolderStatus("닫힌 그룹"), 0);
     // The control's own button writes it too.
-    tree.EnsureVisible(open);
-    SendMessageA(treeWindow, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(open));
-    NMTREEVIEWA expanded{};
-    expanded.hdr = {treeWindow, 22000, static_cast<UINT>(TVN_ITEMEXPANDEDA)};
-    expanded.action = TVE_COLLAPSE;
-    expanded.itemNew.hItem = open;
-    SendMessageA(host.Hwnd(), WM_NOTIFY, 22000, reinterpret_cast<LPARAM>(&expanded));
+    const POINT row = TextCentre(open);
+    POINT button{-1, row.y};
+    for (int x = 0; x < row.x && button.x < 0; ++x)
+        if (tree.HitTest({x, row.y}).flags & TVHT_ONITEMBUTTON) button.x = x;
+    ASSERT_GE(button.x, 0);
+    SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.x, button.y));
+    SendMessageA(treeWindow, WM_LBUTTONUP, 0, MAKELPARAM(button.x, button.y));
+    EXPECT_FALSE(tree.IsExpanded(open));
     EXPECT_EQ(FolderStatus("열린 그룹"), 0);
     EXPECT_EQ(Image(open), ImageOf(TreeImage::kFolderClosed));
     tree.ExpandGroup(open, true);
+
+    // A state already in the settings (from an earlier run) opens a group added with it.
+    theGlobal.WritePrivateInt("Folder Status", "지난번에 연 그룹", 1, "USER_SETTING_KELVARACOMP_INFO");
+    EXPECT_TRUE(tree.IsExpanded(Group("지난번에 연 그룹", true)));
 
     // The next fill opens what was open, and only when asked to.
     tree.DeleteAllItems();
@@ -413,7 +439,7 @@ TEST_F(SiteTreeTest, DroppedEntryMovesIntoTheTargetsGroup)
     EXPECT_EQ(SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0), 0);
 }
 
-TEST_F(SiteTreeTest, DragNearTheTopEdgeScrollsAndTargetsTheFirstVisibleItem)
+TEST_F(SiteTreeTest, DragNearAnEdgeScrollsAndTargetsTheItemAtThatEdge)
 {
     for (int g = 0; g < 6; ++g) {
         const std::string group = "group " + std::to_string(g);
@@ -421,32 +447,47 @@ TEST_F(SiteTreeTest, DragNearTheTopEdgeScrollsAndTargetsTheFirstVisibleItem)
         for (int e = 0; e < 6; ++e)
             Entry(group, "http://" + std::to_string(g) + "." + std::to_string(e) + ".com", "entry " + std::to_string(e));
     }
-    HTREEITEM dragged = tree.FindEntry("http://5.5.com");
-    tree.EnsureVisible(dragged);
-    const auto firstVisible = [&] {
-        return reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+    const auto next = [&](HTREEITEM item, UINT relation) {
+        return reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
     };
-    HTREEITEM before = firstVisible();
-    ASSERT_NE(before, tree.Root());
+    const auto lastVisible = [&] {
+        HTREEITEM item = next(nullptr, TVGN_FIRSTVISIBLE);
+        for (LRESULT fit = SendMessageA(treeWindow, TVM_GETVISIBLECOUNT, 0, 0); fit > 1 && next(item, TVGN_NEXTVISIBLE); --fit)
+            item = next(item, TVGN_NEXTVISIBLE);
+        return item;
+    };
+    struct Case {
+        const char* dragged;  // made visible first: the tree is scrolled to it
+        int cursorY;          // in the tree's client coordinates; the timer reads the real cursor
+        bool up;
+    } cases[] = {{"http://5.5.com", -120, true}, {"http://0.0.com", 420, false}};
+    RECT client{};
+    GetClientRect(treeWindow, &client);
+    for (const auto& c : cases) {
+        HTREEITEM dragged = tree.FindEntry(c.dragged);
+        tree.EnsureVisible(dragged);
+        HTREEITEM before = next(nullptr, TVGN_FIRSTVISIBLE);
+        const POINT from = TextCentre(dragged);
+        PostMessageA(treeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 40, from.y + 40));
+        SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+        POINT cursor{from.x, c.cursorY};
+        ClientToScreen(treeWindow, &cursor);
+        ASSERT_TRUE(SetCursorPos(cursor.x, std::max<LONG>(cursor.y, 0)));
+        POINT where{};
+        GetCursorPos(&where);
+        ScreenToClient(treeWindow, &where);
+        ASSERT_TRUE(c.up ? where.y < 10 : where.y > client.bottom - 10) << "the cursor could not be put there";
 
-    const POINT from = TextCentre(dragged);
-    PostMessageA(treeWindow, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 40, from.y + 40));
-    SendMessageA(treeWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
-    // The timer reads the cursor itself: put it far above the tree.
-    POINT above{from.x, -120};
-    ClientToScreen(treeWindow, &above);
-    ASSERT_TRUE(SetCursorPos(above.x, above.y < 0 ? 0 : above.y));
-    POINT where{};
-    GetCursorPos(&where);
-    ScreenToClient(treeWindow, &where);
-    ASSERT_LT(where.y, 10) << "the cursor could not be put above the tree";
-
-    ASSERT_TRUE(wintest::PumpUntil([&] { return firstVisible() != before; }));
-    const auto dropTarget = reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
-    EXPECT_EQ(dropTarget, firstVisible());
-    Key(VK_ESCAPE);
-    EXPECT_EQ(GetCapture(), nullptr);
+        ASSERT_TRUE(wintest::PumpUntil([&] { return next(nullptr, TVGN_FIRSTVISIBLE) != before; })) << c.dragged;
+        EXPECT_EQ(next(nullptr, TVGN_DROPHILITE), c.up ? next(nullptr, TVGN_FIRSTVISIBLE) : lastVisible()) << c.dragged;
+        Key(VK_ESCAPE);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
     EXPECT_TRUE(host.actions.empty());
+    // The cursor back inside, where no drag scrolls.
+    POINT middle{client.right / 2, client.bottom / 2};
+    ClientToScreen(treeWindow, &middle);
+    SetCursorPos(middle.x, middle.y);
 }
 
 TEST_F(SiteTreeTest, LongAddressIsKeptWholeThroughEveryAction)

@@ -72,6 +72,7 @@ TEST(Cp949Trim, StripsAsciiBlanksOnly)
     EXPECT_EQ(fw::TrimRight("  a b  "), "  a b");
     // 0xA0 is a trail byte here, not a non-breaking space.
     EXPECT_EQ(fw::Trim(" \xB0\xA0 "), "\xB0\xA0");
+    EXPECT_EQ(fw::RemoveSpaces(" a\tb " + kGa + " c "), "a\tb" + kGa + "c");
 }
 
 TEST(Cp949CutToBytes, NeverSplitsADoubleByteCharacter)

@@ -89,7 +89,6 @@ strip 160 22 "$WORK/bar.png"
 convert "$WORK/bar.png" -fill "$EDGE" -draw "line 0,0 0,21 line 159,0 159,21" \
   -draw "push graphic-context translate 0,1 $LOGO_MVG pop graphic-context" \
   -font "$FONT_BOLD" -pointsize 12 -fill white -annotate +31+16 'Kelvara' "$WORK/bar.png"
-bar_faces="$WORK/bar.png"
 for spec in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_CLOSE HIDE"; do
   x=${spec%% *}; rest=${spec#* }; name=${rest##* }; glyph=${rest% *}
   face "$WORK/bar.png" "$x" 4 "$glyph" 0 "$WORK/bar_faces.png"
@@ -102,7 +101,7 @@ for spec in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_C
   convert "$WORK/pressed.png" -crop "14x14+$x+4" +repage "$WORK/pressed_crop.png"
   to_gif "$WORK/pressed_crop.png" "$IMAGES/CLOSE_BTN${name}_DOWN.gif"
 done
-to_gif "$bar_faces" "$IMAGES/CLOSE_MAIN.gif"
+to_gif "$WORK/bar.png" "$IMAGES/CLOSE_MAIN.gif"
 
 # --- the open panel's body, 160 x 100, stretched at (100, 22) --------------------------------
 W=160; H=100
@@ -151,20 +150,30 @@ button 81 '새 즐겨찾기' "$ICON_STAR" 1 "$IMAGES/OPEN_NEWFAVORITY_DOWN.gif"
 button 62 '새 그룹' "$ICON_FOLDER" 0 "$IMAGES/OPEN_NEWGROUP.gif"
 button 62 '새 그룹' "$ICON_FOLDER" 1 "$IMAGES/OPEN_NEWGROUP_DOWN.gif"
 
-# A groove, 3 x 21, fading out at its ends.
-convert -size 3x21 "xc:$BODY" -fill '#BCC4CE' -draw 'line 0,2 0,18' -fill white -draw 'line 1,2 1,18' \
-  -fill '#D8DDE3' -draw 'point 0,1 point 0,19' "$WORK/groove.png"
+# A groove, 3 x 21, fading out at its ends. Its first column is the key colour, left out when it is
+# drawn: at the narrowest panels the groove's place overlaps the last column of the button on its
+# left, whose border must stay.
+convert -size 3x21 "xc:$BODY" -fill '#BCC4CE' -draw 'line 1,2 1,18' -fill white -draw 'line 2,2 2,18' \
+  -fill '#D8DDE3' -draw 'point 1,1 point 1,19' "$WORK/groove.png"
 to_gif "$WORK/groove.png" "$IMAGES/OPEN_MIDDLESPLITVBAR.gif"
+convert "$IMAGES/OPEN_MIDDLESPLITVBAR.gif" -fill '#0000FF' -draw 'line 0,0 0,20' "$IMAGES/OPEN_MIDDLESPLITVBAR.gif"
 
 # --- the tree's bitmaps, 16 x 17 on pure blue ---------------------------------------------
-# Drawn 4 times larger, reduced; edge pixels are blended with the tree's background, pixels that
+# The last row stays empty, a gap between the tree's lines. Drawn 4 times larger, reduced; edge pixels are blended with the tree's background, pixels that
 # the drawing barely touches become the key colour.
-tree_bitmap() { # id mvg
-  convert -size 64x68 xc:none -draw "scale 4,4 $2" -filter box -resize 16x17\! "$WORK/icon.png"
+tree_bitmap() { # id mvg [badge-picture +x+y]...
+  local id=$1 mvg=$2
+  shift 2
+  convert -size 64x68 xc:none -draw "scale 4,4 $mvg" -filter box -resize 16x17\! "$WORK/icon.png"
   convert "$WORK/icon.png" -background "$TREE_BACK" -alpha remove -alpha off -type TrueColor "PNG24:$WORK/icon_flat.png"
   convert "$WORK/icon.png" -alpha extract -threshold 30% "$WORK/icon_mask.png"
   convert -size 16x17 xc:'#0000FF' \( "$WORK/icon_flat.png" "$WORK/icon_mask.png" -compose CopyOpacity -composite \) \
-    -compose Over -composite -alpha off -type TrueColor "BMP3:$TREE/$1.bmp"
+    -compose Over -composite "$WORK/icon_keyed.png"
+  while (($#)); do
+    convert "$WORK/icon_keyed.png" $1 -geometry "$2" -compose Over -composite "$WORK/icon_keyed.png"
+    shift 2
+  done
+  convert "$WORK/icon_keyed.png" -alpha off -type TrueColor "BMP3:$TREE/$id.bmp"
 }
 FOLDER_BACK="stroke '#A77812' stroke-width 1 fill '#EDB83F' path 'M 1.5,3.5 L 6,3.5 L 7.5,5 L 14.5,5 L 14.5,14.5 L 1.5,14.5 Z'"
 FOLDER_CLOSED="$FOLDER_BACK fill '#F7D473' rectangle 1.5,7 14.5,14.5 stroke '#FBE7A8' line 2.5,8 13.5,8"
@@ -172,22 +181,50 @@ FOLDER_OPEN="$FOLDER_BACK stroke '#9AA3AD' fill white rectangle 3.5,4.5 12.5,10 
 GLOBE="stroke '#245C9C' stroke-width 1 fill '#4D95DB' circle 8,8.5 8,2.3
 stroke '#DCEEFC' stroke-width 0.9 fill none ellipse 8,8.5 2.7,5.9 0,360 line 2.2,8.5 13.8,8.5
 stroke-width 0.7 path 'M 3.2,5.4 Q 8,6.6 12.8,5.4' path 'M 3.2,11.6 Q 8,10.4 12.8,11.6'"
-SERVER="stroke '#56616E' stroke-width 1 fill '#DCE2E8' roundrectangle 3.5,1.5 12.5,15.5 1.5,1.5
+SERVER="stroke '#56616E' stroke-width 1 fill '#DCE2E8' roundrectangle 3.5,1.5 12.5,15 1.5,1.5
 stroke '#8C97A4' line 5.5,4.5 10.5,4.5 line 5.5,6.5 10.5,6.5 line 5.5,8.5 10.5,8.5
-stroke '#1F7A30' stroke-width 0.6 fill '#3DBE4E' circle 10.1,12.9 10.1,11.7"
-LOCK="stroke '#5E5E5E' stroke-width 1.4 fill none path 'M 10.9,11 L 10.9,9.4 A 1.9,1.9 0 0 1 14.7,9.4 L 14.7,11'
-stroke '#8A6508' stroke-width 0.9 fill '#F2C230' rectangle 9.4,11 16,16.3 stroke none fill '#6E4F06' rectangle 12.3,12.7 13.1,14.7"
-KEY="stroke '#7A5A06' stroke-width 1.6 fill none circle 3.5,13.3 3.5,11.4
-stroke '#F5CC3A' stroke-width 0.9 circle 3.5,13.3 3.5,11.4
-stroke '#7A5A06' stroke-width 0.8 fill '#F5CC3A' path 'M 5.6,12.4 L 11.2,12.4 L 11.2,14.2 L 10.2,14.2 L 10.2,16.2 L 8.6,16.2 L 8.6,14.2 L 5.6,14.2 Z'"
+stroke '#1F7A30' stroke-width 0.6 fill '#3DBE4E' circle 10.1,12.5 10.1,11.3"
+# The badges are too small to draw and reduce: they are set pixel by pixel (D outline, G gold,
+# S shackle, K keyhole, . the picture below).
+LOCK_PIXELS=(
+  '..SSS..'
+  '.S...S.'
+  '.S...S.'
+  'DDDDDDD'
+  'DGGKGGD'
+  'DGGKGGD'
+  'DDDDDDD')
+KEY_PIXELS=(
+  '.DDD......'
+  'DGGGDDDDDD'
+  'DG.GGGGGGD'
+  'DGGGDDGDGD'
+  '.DDD..D.D.')
+badge() { # out rows...
+  local out=$1; shift
+  {
+    echo '/* XPM */'
+    echo 'static char *badge[] = {'
+    echo "\"${#1} $# 5 1\","
+    echo '". c None", "D c #7A5A06", "G c #F2C230", "S c #3F3F3F", "K c #4A3604",'
+    local row
+    for row in "$@"; do echo "\"$row\","; done
+    echo '};'
+  } >"$WORK/badge.xpm"
+  convert "$WORK/badge.xpm" "$out"
+}
+badge "$WORK/lock.png" "${LOCK_PIXELS[@]}"
+badge "$WORK/key.png" "${KEY_PIXELS[@]}"
+LOCK="$WORK/lock.png +9+9"
+KEY="$WORK/key.png +0+10"
 PLACEHOLDER="stroke '#A6A6A6' stroke-width 1 stroke-dasharray 1,1 fill none rectangle 4.5,2.5 11.5,14.5"
 tree_bitmap 22013 "$PLACEHOLDER"
 tree_bitmap 22010 "$FOLDER_CLOSED"
 tree_bitmap 22012 "$FOLDER_OPEN"
 tree_bitmap 22021 "$GLOBE"
-tree_bitmap 22019 "$GLOBE $LOCK"
+tree_bitmap 22019 "$GLOBE" $LOCK
 tree_bitmap 22020 "$SERVER"
-tree_bitmap 22024 "$GLOBE $KEY"
-tree_bitmap 22022 "$GLOBE $LOCK $KEY"
-tree_bitmap 22023 "$SERVER $KEY"
+tree_bitmap 22024 "$GLOBE" $KEY
+tree_bitmap 22022 "$GLOBE" $LOCK $KEY
+tree_bitmap 22023 "$SERVER" $KEY
 echo "component art written to $IMAGES and $TREE"
