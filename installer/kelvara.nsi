@@ -145,6 +145,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Kelvara\Kelvara.lnk"
   Delete "$SMPROGRAMS\Kelvara\Kelvara 제거.lnk"
   RMDir "$SMPROGRAMS\Kelvara"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
   DeleteRegValue HKCU "${VERSION_KEY}" "Version"
+  ; The entry goes last: an uninstallation cut short can be run again from it.
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

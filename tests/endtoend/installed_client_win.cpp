@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "framework/handle.h"
+#include "launcher/install_removal.h"
 #include "tests/support/child_process_win.h"
 #include "tests/support/native_command.h"
 #include "tests/support/window_search_win.h"
@@ -107,11 +108,15 @@ DWORD InstallSilently(const std::string& folder)
 bool UninstallSilently(const std::string& folder)
 {
     // The uninstaller runs on from a copy of itself, so that it can remove its own file: wait
-    // for what it removes.
+    // for what it removes, its uninstall entry last of all.
     wintest::ChildProcess uninstall("\"" + folder + "\\uninstall.exe\" /S", folder);
+    const std::string entry =
+        std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{") + launcher::kProductGuid + "}";
     for (int i = 0; i < 1200; ++i) {
-        if (GetFileAttributesA((folder + "\\KelvaraContainer.exe").c_str()) == INVALID_FILE_ATTRIBUTES &&
-            GetFileAttributesA((folder + "\\uninstall.exe").c_str()) == INVALID_FILE_ATTRIBUTES)
+        HKEY key = nullptr;
+        const bool listed = RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+        if (key) RegCloseKey(key);
+        if (!listed && GetFileAttributesA((folder + "\\KelvaraContainer.exe").c_str()) == INVALID_FILE_ATTRIBUTES)
             return true;
         Sleep(50);
     }
