@@ -1,6 +1,7 @@
 // Launching and patching from process start: a machine with only the launcher gets the full
 // client from the service as this build's real installer, clicked through as a user would; a
-// newer version published as a patch is then fetched and put in place, and the client starts.
+// newer version published as a patch is then fetched and put in place, and the client starts. A
+// damaged installation is removed by its installer's log and installed again.
 #include <gtest/gtest.h>
 
 #include "tests/endtoend/installed_client_win.h"
@@ -51,6 +52,42 @@ TEST_F(LaunchAndPatch, FullClientIsInstalledThenPatchedAndStarted)
         EXPECT_EQ(FileText(install.Folder() + "\\Notice\\notice.txt"), "patched");
         EXPECT_TRUE(CloseAndWait(container));
     }
+    SetEnvironmentVariableA("KELVARA_USERDATA", nullptr);
+}
+
+// A damaged installation (its container gone) is removed as its installer's log names it, and
+// the full client installed again in its place.
+TEST_F(LaunchAndPatch, DamagedInstallationIsRemovedAndInstalledAgain)
+{
+    const std::string version = SetupVersion();
+    ASSERT_EQ(service.Publish(version, {"--setup", SetupExeLinux()}), 0);
+    native::TempFolder user("user");
+    SetEnvironmentVariableA("KELVARA_USERDATA", user.Wine().c_str());
+    LauncherInstall install;
+    ASSERT_EQ(InstallSilently(install.Folder()), 0u);
+    install.PutLauncher();
+    ASSERT_TRUE(DeleteFileA((install.Folder() + "\\KelvaraContainer.exe").c_str()));
+
+    LauncherProcess launcher(install, service.Port("login"));
+    // The wizard comes up once the removal is done and the installer fetched.
+    const DWORD setup = [&] {
+        DWORD process = 0;
+        for (int i = 0; i < 1200 && !process; ++i) {
+            process = ProcessOfFile(install.Download() + "\\setup.exe");
+            if (!process) Sleep(50);
+        }
+        return process;
+    }();
+    ASSERT_NE(setup, 0u);
+    EXPECT_EQ(FileSize(install.Folder() + "\\KelvaraComp.dll"), 0u);
+    EXPECT_EQ(FileSize(install.Folder() + "\\install.log"), 0u);
+    EXPECT_FALSE(UninstallEntryExists());
+    EXPECT_EQ(ClickThroughSetup(install.Download() + "\\setup.exe", "setup"), install.Folder());
+    EXPECT_EQ(launcher.WaitExit(), 0u);
+    for (const char* file : {"KelvaraContainer.exe", "KelvaraComp.dll", "install.log"})
+        EXPECT_NE(FileSize(install.Folder() + "\\" + file), 0u) << file;
+    EXPECT_TRUE(UninstallEntryExists());
+    EXPECT_EQ(InstalledVersion(), version);
     SetEnvironmentVariableA("KELVARA_USERDATA", nullptr);
 }
 
