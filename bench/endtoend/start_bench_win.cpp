@@ -166,6 +166,9 @@ struct Start {
 // Launcher start to the signed-in container with its tree filled (logins + groups items at least).
 Start MeasureStart(const std::string& folder, int logins)
 {
+    // The container of an earlier start is gone (CloseContainer waited), but its window handle
+    // could come round again: only a new process counts.
+    static DWORD earlier = 0;
     Start result;
     const auto begin = Clock::now();
     Child launcher("\"" + folder + "\\Kelvara.exe\" ksmp:////CMDLINE?CMD_R:1=2", folder);
@@ -175,6 +178,7 @@ Start MeasureStart(const std::string& folder, int logins)
     const auto deadline = begin + std::chrono::seconds(120);
     while (Clock::now() < deadline) {
         container = ContainerWindow();
+        if (container && ProcessOf(container) == earlier) container = nullptr;
         if (container) AnswerMessageBoxes(ProcessOf(container));
         if (container && Caption(container) == signedIn) {
             const HWND tree = TreeOf(container);
@@ -187,6 +191,7 @@ Start MeasureStart(const std::string& folder, int logins)
     }
     if (!container || Caption(container) != signedIn) return result;
     result.seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    earlier = ProcessOf(container);
     Sleep(1000);  // what it holds once settled
     // The client's folder is a temporary one of its own: its name tells the container apart.
     const std::string parent = folder.substr(0, folder.rfind('\\'));
