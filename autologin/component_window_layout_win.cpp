@@ -52,6 +52,8 @@ DWORD CKelvaraCompDlg::Layout(int mode, bool saveSize, bool notify)
         size = LayOutOpen(saveSize);
         MoveWindow(status, 3, size.height - 25, size.width - 6, 14, TRUE);
         ShowWindow(status, SW_SHOW);
+        // Otherwise the tree is placed when the container has given the window this size.
+        if (ClientSizeOf(Hwnd()) == size) PlaceTree();
     }
     if (changed) {
         CKSMPParser taskbar("KELVARA_COMP", "CONTAINER_DLG", "TaskbarControl");
@@ -270,7 +272,6 @@ void CKelvaraCompDlg::OnSize()
 {
     if (!m_started) return;
     Layout(m_mode, true, false);
-    if (m_mode == kOpen) PlaceTree();
 }
 
 void CKelvaraCompDlg::PlaceTree()

@@ -221,12 +221,10 @@ void CKelvaraCompDlg::AddNewGroup(const std::string& name)
 
 bool CKelvaraCompDlg::OnCommand(int id, int code, HWND control)
 {
-    if (control && id == IDC_SITE_TREE) return false;
-    if (code == 0 || code == 1) {
-        OnMenuCommand(id);
-        return true;
-    }
-    return false;
+    // Menu items (code 0) and accelerators (code 1); the panel's controls send it nothing to do.
+    if (control || (code != 0 && code != 1)) return false;
+    OnMenuCommand(id);
+    return true;
 }
 
 INT_PTR CKelvaraCompDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)

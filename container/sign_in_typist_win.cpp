@@ -1,9 +1,10 @@
 // SignInTypist.exe: enters an account into the running container's sign-in dialog the way a
 // user would, for the main job: types the id and the password, ticks "비밀번호 저장" and
 // "자동 로그인" ("fill"), then presses 로그인 ("press"); on the way it may open the registration
-// dialog for a look ("regist") and close it again ("close-regist"). A development aid, not a
+// dialog for a look ("regist") and close it again ("close-regist"), and it answers a notice or
+// question the program shows in a message box captioned "Kelvara" ("notice": OK, or "No"). A development aid, not a
 // deliverable.
-//   SignInTypist fill ID PASSWORD | press | regist | close-regist
+//   SignInTypist fill ID PASSWORD | press | regist | close-regist | notice
 // Exit status 0 when done, 1 when the dialog did not show up within 60 s, 2 for a bad command line.
 #include <windows.h>
 
@@ -63,7 +64,16 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     char** argv = __argv;
     const std::string action = argc >= 2 ? argv[1] : "";
     const bool fill = argc == 4 && action == "fill";
-    if (!fill && (argc != 2 || (action != "press" && action != "regist" && action != "close-regist"))) return 2;
+    if (!fill && (argc != 2 || (action != "press" && action != "regist" && action != "close-regist" && action != "notice")))
+        return 2;
+    if (action == "notice") {
+        // A message box of the program (its text control has the id 0xFFFF), read and closed.
+        HWND box = WaitDialog("Kelvara", 0xFFFF);
+        if (!box) return 1;
+        // A question is answered "No": nothing is started that the user did not ask for.
+        PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
+        return 0;
+    }
     if (action == "close-regist") {
         HWND regist = WaitDialog("처음 사용자 등록하기", IDC_REGIST_ID);
         if (!regist) return 1;

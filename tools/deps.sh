@@ -9,7 +9,7 @@ packages=(
   wine wine64 libwine fonts-wine fonts-liberation fonts-nanum locales
   xvfb x11-utils imagemagick xdotool chromium
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql postgresql python3-pyftpdlib
-  libssl-dev
+  libssl-dev nsis
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -139,9 +140,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tree_fill_bench: the tree controls could not be made\n");
         return 1;
     }
-    const double plainNs = bench::NanosPerLongCall(options, [&] { FillPlain(plain, groups); });
-    const double sortedNs = bench::NanosPerLongCall(options, [&] { FillPlainSortedEachTime(plain, groups); });
-    const double siteNs = bench::NanosPerLongCall(options, [&] { FillSiteTree(site, groups); });
+    // The trees take turns, one fill each per round, so that a busy spell of the machine falls on
+    // both; the best round of each counts.
+    const bench::Options once{options.minSeconds, 1};
+    double plainNs = 1e300, sortedNs = 1e300, siteNs = 1e300;
+    for (int round = 0; round < options.rounds; ++round) {
+        plainNs = std::min(plainNs, bench::NanosPerLongCall(once, [&] { FillPlain(plain, groups); }));
+        sortedNs = std::min(sortedNs, bench::NanosPerLongCall(once, [&] { FillPlainSortedEachTime(plain, groups); }));
+        siteNs = std::min(siteNs, bench::NanosPerLongCall(once, [&] { FillSiteTree(site, groups); }));
+    }
     const int items = static_cast<int>(SendMessageA(site.Hwnd(), TVM_GETCOUNT, 0, 0));
     std::printf("tree_fill_items %d\n", items);
     std::printf("plain_tree_fill_ns %.0f\n", plainNs);

@@ -73,9 +73,12 @@ TEST_F(ComponentChanges, ChangesSurviveANewWindow)
     SendMessageA(panel, WM_COMMAND, ID_COMP_CHANGE_DESCRIPTION, 0);
     ASSERT_TRUE(FinishEdit("다음 메일"));
     ASSERT_TRUE(reached(Utf8("다음 메일"), true)) << ServerLogins();
-    // A drop on an empty group's placeholder names that group as the target.
-    autologin::TreeActionBlock drop{"포털", "http://www.naver.com", "Empty", "네이버"};
-    EXPECT_NE(TreeAction(panel, autologin::kActionMoveEntry, drop), 0);
+    // Dragged onto an empty group's placeholder: the entry moves into that group.
+    HTREEITEM empty = FindItem("Empty");
+    ASSERT_NE(empty, nullptr);
+    Drag(FindItem("네이버"), reinterpret_cast<HTREEITEM>(SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_CHILD,
+                                                                      reinterpret_cast<LPARAM>(empty))));
+    EXPECT_EQ(TreeText(), "Default[Example] Empty[네이버] Shop[G마켓] 포털[다음 메일]");
     ASSERT_TRUE(WaitForServer([](const std::string& logins) {
         return logins.find("www.naver.com") > logins.find(" Empty\n");
     })) << ServerLogins();
@@ -92,8 +95,8 @@ TEST_F(ComponentChanges, ChangesSurviveANewWindow)
     Select("Gone");
     SendMessageA(panel, WM_COMMAND, ID_COMP_DELETE_GROUP, 0);
     ASSERT_TRUE(reached(" Gone\n", false)) << ServerLogins();
-    EXPECT_EQ(TreeText(), std::string("Default[") + kEmpty + "] Empty[" + kEmpty +
-                              "] Shop[G마켓] 여행[" + kEmpty + "] 포털[네이버,다음 메일]");
+    EXPECT_EQ(TreeText(), std::string("Default[") + kEmpty + "] Empty[네이버] Shop[G마켓] 여행[" + kEmpty +
+                              "] 포털[다음 메일]");
     EXPECT_EQ(Boxes(), "즐겨찾기 삭제:\"Example\" 을 삭제하겠습니까?|그룹삭제:\"Gone\" 그룹을 삭제하겠습니까?|");
 
     Close();
@@ -110,7 +113,9 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
 {
     ASSERT_NE(Open(), nullptr);
     ASSERT_TRUE(WaitForTree(kDemoTree));
-    const auto add = [&](const char* address, const char* description, const char* group) {
+    const auto byButton = [&] { return SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 304, 0) == 0 ? IDOK : IDCANCEL; };
+    const auto add = [&](const char* address, const char* description, const char* group,
+                         const std::function<INT_PTR()>& open) {
         wintest::ModalScript script;
         script.Then("추가하기", [&](HWND d) {
             SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(d, IDC_ENTRY_URL)), TRUE);
@@ -120,9 +125,9 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
             ChooseGroup(d, group);
             Click(d, IDC_ADD_REGISTER);
         });
-        return script.Run([&] { return SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 304, 0) == 0 ? IDOK : IDCANCEL; });
+        return script.Run(open, std::chrono::seconds(10));
     };
-    ASSERT_EQ(add("go.example.com/?next=ftp://x", "Go", "포털"), IDOK) << Boxes();
+    ASSERT_EQ(add("go.example.com/?next=ftp://x", "Go", "포털", byButton), IDOK) << Boxes();
     EXPECT_EQ(SelectedText(), "Go");
     ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, "\tid \tGo\t"); })) << ServerLogins();
     SendMessageA(panel, WM_COMMAND, ID_COMP_DELETE_ENTRY, 0);
@@ -130,7 +135,19 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
     EXPECT_EQ(Boxes(), "즐겨찾기 삭제:\"Go\" 을 삭제하겠습니까?|");
     ASSERT_TRUE(WaitForServer([](const std::string& l) { return !Has(l, "go.example.com"); })) << ServerLogins();
 
-    ASSERT_EQ(add("mms://media.example.com/a", "Media", "(그룹없음)"), IDOK) << Boxes();
+    // Ctrl+N, as the menus name it, opens the add dialog too.
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SetFocus(Tree());
+    const INT_PTR added = add("mms://media.example.com/a", "Media", "(그룹없음)", [&] {
+        PostMessageA(Tree(), WM_KEYDOWN, 'N', 1);
+        return wintest::PumpUntil([&] { return FindItem("Media") != nullptr; }, 10s) ? IDOK : IDCANCEL;
+    });
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    ASSERT_EQ(added, IDOK) << Boxes();
     EXPECT_EQ(TreeText(), "Default[Example,Media] 쇼핑[G마켓] 포털[네이버,다음]");
     EXPECT_EQ(SelectedText(), "Media");
     ASSERT_TRUE(WaitForServer([](const std::string& l) { return Has(l, "http://mms://media.example.com/a"); }))
@@ -161,6 +178,97 @@ TEST_F(ComponentChanges, AddAndChangeThroughTheDialogs)
     Close();
     ASSERT_NE(Open(), nullptr);
     EXPECT_TRUE(WaitForTree("Default[Example] Portal[네이버,다음] 쇼핑[G마켓,Media 2]")) << TreeText();
+}
+
+// The commands the rest of the component sends the panel on the bus.
+TEST_F(ComponentChanges, CommandsFromTheBus)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+
+    // "reload_tree" rebuilds the tree from the data manager's store.
+    SendMessageA(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FindItem("네이버")));
+    ASSERT_EQ(TreeText(), "Default[Example] 쇼핑[G마켓] 포털[다음]");
+    EXPECT_EQ(Command("reload_tree"), 1);
+    EXPECT_EQ(TreeText(), kDemoTree);
+
+    // "network_error" reloads everything from the service.
+    ASSERT_EQ(service->Admin({"add-entry", altest::kDemoUser, "http://news.example.com", "--group", "포털", "--desc",
+                              "News"}),
+              0);
+    EXPECT_EQ(Command("network_error"), 1);
+    EXPECT_TRUE(WaitForTree("Default[Example] 쇼핑[G마켓] 포털[News,네이버,다음]")) << TreeText();
+
+    // "add_new_group" (from the dialogs' new-group button) adds the group to the tree and the service.
+    EXPECT_EQ(Command("add_new_group", {{"group_name", "여행"}}), 1);
+    EXPECT_EQ(TreeText(), std::string("Default[Example] 쇼핑[G마켓] 여행[") + kEmpty + "] 포털[News,네이버,다음]");
+    EXPECT_TRUE(WaitForServer([](const std::string& l) { return Has(l, Utf8(" 여행\n")); })) << ServerLogins();
+
+    // "addurl" opens the add dialog.
+    wintest::ModalScript script;
+    script.Then("추가하기", [](HWND d) { PostMessageA(d, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(script.Run([&] { return Command("addurl") == 1 ? IDOK : IDCANCEL; }), IDOK);
+    EXPECT_EQ(Boxes(), "");
+}
+
+// A right click in the tree asks for its pop-up (the main one, a group's, an entry's) at the
+// cursor; the item chosen there acts on the selected item.
+TEST_F(ComponentChanges, TreeMenus)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+    const struct {
+        const char* what;
+        int action;
+        autologin::TreeActionBlock block;
+        const char* select;
+        int downs;  // to the item chosen
+        std::function<bool()> done;
+        int answer = IDNO;  // to a question
+    } cases[] = {
+        {"main menu: settings", autologin::kActionMainMenu, {}, nullptr, 3,
+         [&] { return container->Commands() == "show_option"; }},
+        {"group menu: delete group", autologin::kActionGroupMenu, {"쇼핑", "", "", ""}, "쇼핑", 3,
+         [&] { return Boxes() == "그룹삭제:\"쇼핑\" 그룹을 삭제하겠습니까?|"; }},
+        {"entry menu: go to site", autologin::kActionEntryMenu, {"포털", "http://www.naver.com", "", "네이버"}, "네이버", 1,
+         [&] { return ShellCalls().size() == 1 && ShellCalls()[0].file == "http://www.naver.com"; }},
+        // The tree's own right click on an entry, and its menu's delete.
+        {"right click: delete entry", 0, {}, "다음", 5, [&] { return FindItem("다음") == nullptr; }, IDYES},
+    };
+    for (const auto& c : cases) {
+        container->received.clear();
+        ShownBoxes().clear();
+        ShellCalls().clear();
+        QueuedAnswers().push_back(c.answer);
+        if (c.select) Select(c.select);
+        // The menu is driven by keys from another thread while this one runs its loop.
+        struct Keys {
+            int downs;
+            static DWORD WINAPI Press(LPVOID data) noexcept
+            {
+                const int downs = static_cast<Keys*>(data)->downs;
+                HWND menu = wintest::WaitForOwnWindow("#32768", nullptr, std::chrono::seconds(5));
+                if (!menu) return 0;
+                for (int i = 0; i < downs; ++i) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+                return 0;
+            }
+        } keys{c.downs};
+        HANDLE thread = CreateThread(nullptr, 0, &Keys::Press, &keys, 0, nullptr);
+        if (c.action) {
+            TreeAction(panel, c.action, c.block);
+        } else {
+            const POINT at = TextCentre(FindItem(c.select));
+            SendMessageA(Tree(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+            SendMessageA(Tree(), WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        }
+        EXPECT_TRUE(wintest::PumpUntil(c.done, 5s)) << c.what << " " << container->Commands() << " " << Boxes();
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+        QueuedAnswers().clear();
+    }
+    EXPECT_EQ(TreeText(), "Default[Example] 쇼핑[G마켓] 포털[네이버]");
+    EXPECT_TRUE(WaitForServer([](const std::string& l) { return !Has(l, "www.daum.net"); })) << ServerLogins();
 }
 
 // Changes the data manager or the user refuses leave the tree as it was, with their messages.

@@ -1,6 +1,7 @@
 // The component window's test fixture.
 #include "tests/autologin/component_window_fixture_win.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "tests/support/message_pump_win.h"
@@ -256,6 +257,33 @@ std::string ComponentWindowTest::SelectedText() const
 bool ComponentWindowTest::WaitForTree(const std::string& text)
 {
     return wintest::PumpUntil([&] { return TreeText() == text; }, std::chrono::seconds(15));
+}
+
+POINT ComponentWindowTest::TextCentre(HTREEITEM item) const
+{
+    if (HTREEITEM parent = NextItem(Tree(), item, TVGN_PARENT))
+        SendMessageA(Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+    SendMessageA(Tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT rect{};
+    *reinterpret_cast<HTREEITEM*>(&rect) = item;
+    SendMessageA(Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect));
+    return {std::min((rect.left + rect.right) / 2, rect.left + 12), (rect.top + rect.bottom) / 2};
+}
+
+void ComponentWindowTest::Drag(HTREEITEM item, HTREEITEM target) const
+{
+    // Both groups opened before either point is taken: opening one moves the items below it.
+    TextCentre(item);
+    TextCentre(target);
+    const POINT from = TextCentre(item);
+    const POINT to = TextCentre(target);
+    // The control starts a drag when the mouse leaves a small square around the press while the
+    // button is down: the move is queued first, then the press is handled.
+    PostMessageA(Tree(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x + 40, from.y + 40));
+    SendMessageA(Tree(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    SendMessageA(Tree(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    SendMessageA(Tree(), WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    wintest::PumpPending();
 }
 
 bool ComponentWindowTest::FinishEdit(const std::string& text)

@@ -73,6 +73,10 @@ protected:
     std::string SelectedText() const;
     // Waits until the tree shows text (TreeText).
     bool WaitForTree(const std::string& text);
+    // The centre of an item's text in the tree (its group opened first), in the tree's client area.
+    POINT TextCentre(HTREEITEM item) const;
+    // Drags an entry onto another item with the tree's own mouse handling.
+    void Drag(HTREEITEM item, HTREEITEM target) const;
     // Ends the in-place edit the panel started with this text typed.
     bool FinishEdit(const std::string& text);
     // The client size of the component window.

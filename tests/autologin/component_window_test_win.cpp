@@ -3,12 +3,18 @@
 // the buttons and menus that go to the container, and the window's end.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "autologin/component_window_resource.h"
 #include "common/global_info.h"
 #include "draw/fen_draw_object.h"
 #include "tests/autologin/component_window_fixture_win.h"
+#include "tests/support/child_process_win.h"
 #include "tests/support/message_pump_win.h"
 
 namespace comptest {
@@ -32,6 +38,38 @@ RECT PlaceInParent(HWND window)
     GetWindowRect(window, &rect);
     MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+// "id:text" of every tool of the panel's tooltip, in its order.
+std::string ToolTips(HWND panel)
+{
+    struct Search {
+        HWND panel;
+        HWND tip = nullptr;
+    } search{panel};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            char type[64] = {};
+            GetClassNameA(window, type, sizeof type);
+            // A pop-up made for a child window is owned by that child's top-level window.
+            if (std::string(type) == TOOLTIPS_CLASSA && GetWindow(window, GW_OWNER) == GetAncestor(s->panel, GA_ROOT))
+                s->tip = window;
+            return s->tip == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    std::string out;
+    const int count = search.tip ? static_cast<int>(SendMessageA(search.tip, TTM_GETTOOLCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        char text[80] = {};
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.lpszText = text;
+        SendMessageA(search.tip, TTM_ENUMTOOLSA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tool));
+        out += (out.empty() ? "" : " ") + std::to_string(tool.uId) + ":" + text;
+    }
+    return out;
 }
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
@@ -92,6 +130,9 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
 {
     ASSERT_NE(Open(), nullptr);
     ASSERT_TRUE(WaitForTree(kDemoTree));
+    constexpr const char* kOpenTips = "301:새 즐겨찾기 추가 302:최소화 303:창 닫기 304:새 즐겨찾기 추가 305:새 그룹 만들기";
+    constexpr const char* kClosedTips = "101:새 즐겨찾기 추가 102:이전 크기로 103:창 닫기";
+    EXPECT_EQ(ToolTips(panel), kOpenTips);
     const struct {
         const char* how;
         UINT message;
@@ -99,11 +140,12 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
         LPARAM lParam;
         SIZE size;
         int show;
+        const char* tips;
     } steps[] = {
-        {"collapse button", WM_DRAWOBJECT_NOTIFY, 302, 0, {160, 22}, 0},
-        {"restore button", WM_DRAWOBJECT_NOTIFY, 102, 0, {200, 300}, 1},
-        {"double click on the top strip", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {160, 22}, 0},
-        {"double click on the bar", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {200, 300}, 1},
+        {"collapse button", WM_DRAWOBJECT_NOTIFY, 302, 0, {160, 22}, 0, kClosedTips},
+        {"restore button", WM_DRAWOBJECT_NOTIFY, 102, 0, {200, 300}, 1, kOpenTips},
+        {"double click on the top strip", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {160, 22}, 0, kClosedTips},
+        {"double click on the bar", WM_LBUTTONDBLCLK, MK_LBUTTON, At(60, 8), {200, 300}, 1, kOpenTips},
     };
     for (const auto& step : steps) {
         const std::size_t told = container->received.size();
@@ -117,6 +159,7 @@ TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)
         EXPECT_EQ(container->received.back().GetInt("Show"), step.show) << step.how;
         EXPECT_EQ(IsWindowVisible(Tree()) != FALSE, step.show == 1) << step.how;
         EXPECT_EQ(IsWindowVisible(GetDlgItem(panel, IDC_STATUS_TEXT)) != FALSE, step.show == 1) << step.how;
+        EXPECT_EQ(ToolTips(panel), step.tips) << step.how;
     }
 
     SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 302, 0);
@@ -176,6 +219,52 @@ TEST_F(ComponentPanel, GripsSizeThePanelWithinItsLimits)
     SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 102, 0);
     EXPECT_EQ(PanelSize().cx, 250);
     EXPECT_EQ(PanelSize().cy, 250);
+
+    // A stored size out of the limits (another screen, an edited store) opens within them.
+    theGlobal.WritePrivateInt("CompUserSize", "CX", 1000, kSettings);
+    theGlobal.WritePrivateInt("CompUserSize", "CY", bottom + 500, kSettings);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 302, 0);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 102, 0);
+    EXPECT_EQ(PanelSize().cx, 600);
+    EXPECT_EQ(PanelSize().cy, bottom);
+    theGlobal.WritePrivateInt("CompUserSize", "CX", 40, kSettings);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 302, 0);
+    SendMessageA(panel, WM_DRAWOBJECT_NOTIFY, 102, 0);
+    EXPECT_EQ(PanelSize().cx, 160);
+    MoveWindow(panel, 0, 0, 250, 250, TRUE);
+
+    // A display change that leaves the panel taller than the work area shrinks it to the work area.
+    MoveWindow(panel, 0, 0, 250, bottom + 80, TRUE);
+    SendMessageA(panel, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+    EXPECT_EQ(PanelSize().cy, bottom);
+    EXPECT_EQ(HostMessages(8434).back().wParam, MAKEWPARAM(250, bottom));
+    EXPECT_EQ(theGlobal.GetPrivateInt("CompUserSize", "CY", 0, kSettings), bottom);
+}
+
+// The cursor over the panel: a hand over a button, the size cursors over the grips.
+TEST_F(ComponentPanel, CursorsOverButtonsAndGrips)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+    const struct {
+        POINT at;  // client point of the 200 x 300 panel
+        LPCSTR cursor;
+    } cases[] = {
+        {{10, 10}, IDC_HAND},      // 300, the system menu
+        {{152, 6}, IDC_HAND},      // 301, add
+        {{20, 260}, IDC_HAND},     // 304, add
+        {{60, 10}, IDC_ARROW},     // the top strip
+        {{197, 297}, IDC_SIZENWSE},
+        {{100, 297}, IDC_SIZENS},
+        {{197, 100}, IDC_SIZEWE},
+    };
+    for (const auto& c : cases) {
+        const POINT screen = ScreenOf(panel, c.at.x, c.at.y);
+        SetCursorPos(screen.x, screen.y);
+        SetCursor(nullptr);
+        SendMessageA(panel, WM_SETCURSOR, reinterpret_cast<WPARAM>(panel), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.cursor)) << c.at.x << "," << c.at.y;
+    }
 }
 
 // The mouse that hits no button and no grip drags the container as its caption would; a right
@@ -293,6 +382,53 @@ TEST_F(ComponentPanel, DestroyingTellsTheContainer)
     EXPECT_EQ(theGlobal.GetPrivateInt("Status", "Collaped", -1, kSettings), 0);
     // The handler name went with the window.
     EXPECT_EQ(Command("ReconnectToShell"), 0);
+
+    // Closed before its list came (no sign-in to ask for the server): the panel still showed the
+    // collapsed bar it starts as, but the open mode it was to take is what stays stored.
+    lsin.reset();
+    using CreateComponent = HWND(WINAPI*)(HWND, int, int);
+    auto create = reinterpret_cast<CreateComponent>(reinterpret_cast<void*>(GetProcAddress(module, "Create")));
+    panel = create(host, 0, 0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(PanelSize().cx, 160);
+    EXPECT_EQ(PanelSize().cy, 22);
+    Close();
+    EXPECT_EQ(theGlobal.GetPrivateInt("Status", "Collaped", -1, kSettings), 0);
+}
+
+// When the browser watcher or the data manager cannot be made, the start says which and ends the
+// process with exit code 1 (in a child process, which the start ends); a sockets layer that does
+// not start is said and Create gives no window.
+TEST(ComponentStart, AWindowThatCannotBeMadeEndsTheProcess)
+{
+    const struct {
+        const char* refused;
+        const char* box;
+        DWORD exit;  // 4: Create gave no window, the process goes on
+    } cases[] = {
+        {"WebBrowserEvent", "오류|WebBrowserEvent 생성 실패.", 1},
+        {"ATLN_DATA_MGR", "오류|URL 정보 manager 생성 실패.", 1},
+        {"WSAStartup", "오류|Windows 소켓 초기화에 실패하였습니다.", 4},
+    };
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    for (const auto& c : cases) {
+        const std::string out = std::string(base) + "component_start_" + std::to_string(GetCurrentProcessId()) + ".txt";
+        DeleteFileA(out.c_str());
+        wintest::ChildProcess probe("component_start_probe.exe " + std::string(c.refused) + " \"" + out + "\"",
+                                    wintest::TestBinFolder());
+        ASSERT_NE(probe.Id(), 0u);
+        EXPECT_EQ(probe.WaitExit(30000), c.exit) << c.refused;
+        std::string shown;
+        if (FILE* in = std::fopen(out.c_str(), "rb")) {
+            char line[512];
+            while (std::fgets(line, sizeof line, in)) shown += line;
+            std::fclose(in);
+        }
+        DeleteFileA(out.c_str());
+        const std::string expected = std::string(c.box) + "|" + std::to_string(MB_OK | MB_ICONERROR) + "\n";
+        EXPECT_NE(shown.find(expected), std::string::npos) << c.refused << ": " << shown;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 class LauncherInstall {
 public:
     LauncherInstall();
+    // Puts the launcher under test in place as Kelvara.exe (again, after an installer replaced it).
+    void PutLauncher() const;
     void AddContainer() const;
     std::string Folder() const { return m_folder.Wine(); }
     std::string Download() const { return Folder() + "\\Download"; }

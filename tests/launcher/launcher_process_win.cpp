@@ -53,9 +53,13 @@ std::string StartLine(const LauncherInstall& install, std::uint16_t loginPort, c
 
 LauncherInstall::LauncherInstall() : m_folder("launcher")
 {
-    const std::string bin = TestBinFolder();
-    CopyFileA((bin + "\\launcher_under_test.exe").c_str(), (Folder() + "\\Kelvara.exe").c_str(), FALSE);
+    PutLauncher();
     CreateDirectoryA((Folder() + "\\probe").c_str(), nullptr);
+}
+
+void LauncherInstall::PutLauncher() const
+{
+    CopyFileA((TestBinFolder() + "\\launcher_under_test.exe").c_str(), (Folder() + "\\Kelvara.exe").c_str(), FALSE);
 }
 
 void LauncherInstall::AddContainer() const
