@@ -68,14 +68,14 @@ const Frame* Answer::FrameAt(const std::string& urlPrefix) const
     return nullptr;
 }
 
-ChromiumDriver::ChromiumDriver(bool withExtension)
+ChromiumDriver::ChromiumDriver(bool withExtension, const std::string& hostExe)
 {
     const std::string source = KELVARA_SOURCE_DIR;
     std::string command = "python3 " + native::Quote(source + "/tests/browserhost/chromium_driver.py") +
                           " --commands " + native::Quote(m_folder.Linux()) +
                           " --extension " + native::Quote(source + "/browserhost/extension") +
                           " --extension-id hfcnhpjokpcbblkfligfghckhfiaogoo" +
-                          " --host-exe " + native::Quote(KELVARA_BROWSER_HOST_EXE) +
+                          " --host-exe " + native::Quote(hostExe.empty() ? std::string(KELVARA_BROWSER_HOST_EXE) : hostExe) +
                           " --host-manifest " + native::Quote(source + "/browserhost/com.kelvara.browser_host.json") +
                           " --pages " + native::Quote(source + "/tests/autologin/browser_pages") +
                           " --pages " + native::Quote(source + "/tests/browserhost/pages");

@@ -36,7 +36,9 @@ struct Answer {
 class ChromiumDriver {
 public:
     // withExtension false: the same browser without our extension (the benchmark's reference).
-    explicit ChromiumDriver(bool withExtension = true);
+    // hostExe: the Linux path of the browser host the extension reaches (an installed client's);
+    // empty for the one this build made.
+    explicit ChromiumDriver(bool withExtension = true, const std::string& hostExe = {});
     ~ChromiumDriver();  // quits the browser
     ChromiumDriver(const ChromiumDriver&) = delete;
     ChromiumDriver& operator=(const ChromiumDriver&) = delete;

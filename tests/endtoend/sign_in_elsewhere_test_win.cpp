@@ -1,7 +1,8 @@
 // The installed client from process start, started as the launcher starts it, with the account
 // typed into its sign-in dialog: a sign-in of the same account elsewhere ends it and the instance
 // it starts again says why; a login added through its panel reaches the service and is there
-// again after a restart. The uninstaller removes the client at the end.
+// again after a restart; a stored site's login page opened in Chromium is filled. The
+// uninstaller removes the client at the end.
 #include <gtest/gtest.h>
 
 #include <winsock2.h>
@@ -12,6 +13,7 @@
 #include "autologin/entry_dialogs_resource.h"
 #include "container/container_resource.h"
 #include "container/sign_in_rules.h"
+#include "tests/browserhost/chromium_driver_win.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
 #include "tests/container/container_process.h"
 #include "tests/container/sign_in_fixture_win.h"
@@ -116,6 +118,7 @@ protected:
 
 using SignIn = InstalledClient;
 using KeepingLogins = InstalledClient;
+using PageFilled = InstalledClient;
 
 TEST_F(SignIn, SignedInClientIsLoggedOffBySignInElsewhere)
 {
@@ -200,6 +203,25 @@ TEST_F(KeepingLogins, LoginAddedThroughThePanelSurvivesARestart)
     EXPECT_TRUE(sockettest::PumpUntil([&] { return TreeCount(tree) == shown + 1; }, 15000)) << TreeCount(tree);
     KeepScreenshot("panel-after-restart");
     EXPECT_TRUE(CloseAndWait(main, &questions));
+}
+
+// Chromium with our extension opens a stored demo site's login page while the installed client
+// runs signed in: the extension asks the installed browser host, which asks the running panel, and
+// the page's fields are filled (nothing is submitted). Wine has no Internet Explorer, whose pages
+// the panel's watcher fills; the same store and rules fill Chromium's.
+TEST_F(PageFilled, StoredSitesLoginPageIsFilledInChromium)
+{
+    ASSERT_NE(StartAndSignIn("signed-in"), nullptr);
+    chromiumtest::ChromiumDriver browser(true, folder.Linux() + "/KelvaraBrowserHost.exe");
+    ASSERT_EQ(browser.StartError(), "");
+    const chromiumtest::Answer page = browser.Open("http://www.naver.com/portal_login.html");
+    ASSERT_EQ(page.error, "");
+    const chromiumtest::Frame* top = page.FrameAt("http://www.naver.com/");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->outcome, "filled");
+    EXPECT_EQ(top->ValueOf("id"), "demo_user");
+    EXPECT_EQ(top->ValueOf("pw"), "naver-pass");
+    EXPECT_EQ(top->ValueOf("encpw"), "") << "a hidden input is never filled";
 }
 
 }  // namespace
