@@ -89,13 +89,13 @@ strip 160 22 "$WORK/bar.png"
 convert "$WORK/bar.png" -fill "$EDGE" -draw "line 0,0 0,21 line 159,0 159,21" \
   -draw "push graphic-context translate 0,1 $LOGO_MVG pop graphic-context" \
   -font "$FONT_BOLD" -pointsize 12 -fill white -annotate +31+16 'Kelvara' "$WORK/bar.png"
-for face in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_CLOSE HIDE"; do
-  x=${face%% *}; rest=${face#* }; name=${rest##* }; glyph=${rest% *}
+for item in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_CLOSE HIDE"; do
+  x=${item%% *}; rest=${item#* }; name=${rest##* }; glyph=${rest% *}
   face "$WORK/bar.png" "$x" 4 "$glyph" 0 "$WORK/bar_faces.png"
   cp "$WORK/bar_faces.png" "$WORK/bar.png"
 done
-for face in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_CLOSE HIDE"; do
-  x=${face%% *}; rest=${face#* }; name=${rest##* }; glyph=${rest% *}
+for item in "98 $GLYPH_STAR FAVORITY" "115 $GLYPH_RESTORE RESTORE" "132 $GLYPH_CLOSE HIDE"; do
+  x=${item%% *}; rest=${item#* }; name=${rest##* }; glyph=${rest% *}
   strip 160 22 "$WORK/plain_bar.png"
   face "$WORK/plain_bar.png" "$x" 4 "$glyph" 1 "$WORK/pressed.png"
   convert "$WORK/pressed.png" -crop "14x14+$x+4" +repage "$WORK/pressed_crop.png"
@@ -112,14 +112,14 @@ convert -size "${W}x$H" "xc:$BODY" "$WORK/top.png" -geometry +0+0 -composite \
   -stroke none -fill "$EDGE" -draw "line 0,0 0,$((H - 1)) line $((W - 1)),0 $((W - 1)),$((H - 1)) line 0,$((H - 1)) $((W - 1)),$((H - 1))" \
   -draw "push graphic-context translate 0,-1 $LOGO_MVG pop graphic-context" \
   -font "$FONT_BOLD" -pointsize 12 -fill white -annotate +31+14 'Kelvara' "$WORK/body.png"
-for face in "53 $GLYPH_STAR" "36 $GLYPH_MINIMISE" "19 $GLYPH_CLOSE"; do
-  x=$((W - ${face%% *})); glyph=${face#* }
+for item in "53 $GLYPH_STAR" "36 $GLYPH_MINIMISE" "19 $GLYPH_CLOSE"; do
+  x=$((W - ${item%% *})); glyph=${item#* }
   face "$WORK/body.png" "$x" 2 "$glyph" 0 "$WORK/body_faces.png"
   cp "$WORK/body_faces.png" "$WORK/body.png"
 done
 to_gif "$WORK/body.png" "$IMAGES/OPEN_FULLBODY.gif"
-for face in "53 FAVORITY $GLYPH_STAR" "36 COLLAPSE $GLYPH_MINIMISE" "19 HIDE $GLYPH_CLOSE"; do
-  x=$((W - ${face%% *})); rest=${face#* }; name=${rest%% *}; glyph=${rest#* }
+for item in "53 FAVORITY $GLYPH_STAR" "36 COLLAPSE $GLYPH_MINIMISE" "19 HIDE $GLYPH_CLOSE"; do
+  x=$((W - ${item%% *})); rest=${item#* }; name=${rest%% *}; glyph=${rest#* }
   strip $W 20 "$WORK/plain_top.png"
   face "$WORK/plain_top.png" "$x" 2 "$glyph" 1 "$WORK/pressed.png"
   convert "$WORK/pressed.png" -crop "14x14+$x+2" +repage "$WORK/pressed_crop.png"
