@@ -15,8 +15,10 @@ target_link_libraries(launcher_service_support PUBLIC launcher_test_support GTes
 add_executable(launcher_process_test launcher_check_test_win.cpp launcher_patch_test_win.cpp
                launcher_progress_test_win.cpp)
 target_link_libraries(launcher_process_test PRIVATE launcher_service_support GTest::gtest_main)
+# The progress test reads the patcher's bar from the screen: it takes turns with the tests whose
+# drags draw on the screen outside any window (kelvara_screen).
 gtest_discover_tests(launcher_process_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     PROPERTIES TIMEOUT 180 RESOURCE_LOCK kelvara_instance_mutexes
+                     PROPERTIES TIMEOUT 180 RESOURCE_LOCK "kelvara_instance_mutexes;kelvara_screen"
                                 FIXTURES_REQUIRED stand_in_service)
 
 add_executable(launcher_answer_test launcher_answer_test_win.cpp)
