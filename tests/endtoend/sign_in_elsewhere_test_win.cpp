@@ -19,6 +19,7 @@
 #include "tests/container/sign_in_fixture_win.h"
 #include "tests/endtoend/installed_client_win.h"
 #include "tests/support/child_process_win.h"
+#include "tests/support/message_pump_win.h"
 #include "tests/support/native_command.h"
 #include "tests/support/stand_in_service.h"
 #include "tests/support/window_search_win.h"
@@ -211,7 +212,10 @@ TEST_F(KeepingLogins, LoginAddedThroughThePanelSurvivesARestart)
 // the panel's watcher fills; the same store and rules fill Chromium's.
 TEST_F(PageFilled, StoredSitesLoginPageIsFilledInChromium)
 {
-    ASSERT_NE(StartAndSignIn("signed-in"), nullptr);
+    const HWND main = StartAndSignIn("signed-in");
+    ASSERT_NE(main, nullptr);
+    // The logins arrive from the service after the sign-in; the panel's tree shows them.
+    ASSERT_TRUE(wintest::WaitUntil([&] { return TreeCount(SiteTree(main)) > 0; }, std::chrono::seconds(30)));
     chromiumtest::ChromiumDriver browser(true, folder.Linux() + "/KelvaraBrowserHost.exe");
     ASSERT_EQ(browser.StartError(), "");
     const chromiumtest::Answer page = browser.Open("http://www.naver.com/portal_login.html");
