@@ -1,7 +1,7 @@
 # Tests of the component window: its portable rules everywhere; under Wine KelvaraComp.dll
 # itself, loaded and created as the container does, against the stand-in service. They take turns:
 # each sets the first-run registry value, which every process of the prefix shares. Their drags
-# draw on the screen itself, so tests reading the screen take turns with them (kelvara_screen).
+# draw on the screen itself, so tests reading the screen take turns with them (kelvara_session).
 kelvara_add_test(component_window_rules_test SOURCES component_window_rules_test.cpp LIBS autologin_window_text)
 
 if(WIN32)
@@ -9,7 +9,7 @@ if(WIN32)
     SOURCES component_window_fixture_win.cpp component_window_test_win.cpp component_window_changes_test_win.cpp
             data_mgr_fixture_win.cpp
     LIBS autologin_win socket_test_fixture kelvara_test_service kelvara_test_win KelvaraCommon ZoDraw ZoUtil
-    PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service RESOURCE_LOCK "browser_fill_pipe;kelvara_first_run;kelvara_screen")
+    PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED stand_in_service RESOURCE_LOCK kelvara_session)
   # Starts the component with one of its windows refused, as a child process of the tests.
   add_executable(component_start_probe component_start_probe_win.cpp)
   target_link_libraries(component_start_probe PRIVATE kelvara_test_win)

@@ -5,11 +5,11 @@ kelvara_add_test(autologin_site_tree_rules_test SOURCES site_tree_rules_test.cpp
 if(WIN32)
   # The tree's pictures come from the component's resources, here linked into the test program.
   # Its drags move the real cursor and draw their picture on the screen itself, outside any window:
-  # tests reading the screen take turns with it (kelvara_screen).
+  # tests reading the screen take turns with it (kelvara_session).
   kelvara_add_test(autologin_site_tree_test
     SOURCES site_tree_fixture_win.cpp site_tree_test_win.cpp ${KELVARA_COMPONENT_ART_RC}
     LIBS autologin_win ZoUtil kelvara_test_win
-    PROPERTIES RESOURCE_LOCK kelvara_screen)
+    PROPERTIES RESOURCE_LOCK kelvara_session)
 endif()
 
 if(WIN32)

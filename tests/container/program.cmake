@@ -13,7 +13,7 @@ if(WIN32)
   add_executable(container_process_test container_process_test_win.cpp container_process.cpp)
   target_link_libraries(container_process_test PRIVATE container_ui kelvara_test_win GTest::gtest GTest::gtest_main)
   gtest_discover_tests(container_process_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes)
+                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_session)
   add_dependencies(container_process_test KelvaraContainer command_line_probe)
 endif()
 
@@ -33,7 +33,7 @@ if(WIN32)
   add_executable(container_sign_in_test container_sign_in_test_win.cpp container_process.cpp)
   target_link_libraries(container_sign_in_test PRIVATE sign_in_test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(container_sign_in_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes
+                       PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_session
                                   FIXTURES_REQUIRED stand_in_service)
   add_dependencies(container_sign_in_test KelvaraContainer test_component_a)
 endif()
@@ -64,7 +64,7 @@ if(WIN32)
     SOURCES container_fixture_win.cpp component_hosting_test_win.cpp tray_menu_test_win.cpp
             ${CMAKE_SOURCE_DIR}/container/container.rc
     LIBS container_ui socket_test_fixture
-    PROPERTIES RESOURCE_LOCK kelvara_instance_mutexes)
+    PROPERTIES RESOURCE_LOCK kelvara_session)
   add_dependencies(container_hosting_test ${TEST_COMPONENTS} KelvaraCommon)
 endif()
 

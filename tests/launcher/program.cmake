@@ -16,13 +16,15 @@ add_executable(launcher_process_test launcher_check_test_win.cpp launcher_patch_
                launcher_progress_test_win.cpp)
 target_link_libraries(launcher_process_test PRIVATE launcher_service_support GTest::gtest_main)
 # The progress test reads the patcher's bar from the screen: it takes turns with the tests whose
-# drags draw on the screen outside any window (kelvara_screen).
+# drags draw on the screen outside any window (kelvara_session, the one lock of what every process
+# of the prefix shares: its named mutexes, running-instance record, pipe, first-run value and screen;
+# gtest_discover_tests cannot pass a list of locks).
 gtest_discover_tests(launcher_process_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     PROPERTIES TIMEOUT 180 RESOURCE_LOCK "kelvara_instance_mutexes;kelvara_screen"
+                     PROPERTIES TIMEOUT 180 RESOURCE_LOCK kelvara_session
                                 FIXTURES_REQUIRED stand_in_service)
 
 add_executable(launcher_answer_test launcher_answer_test_win.cpp)
 target_link_libraries(launcher_answer_test PRIVATE launcher_test_support socket_test_fixture GTest::gtest GTest::gtest_main)
 add_dependencies(launcher_answer_test socket_peer)
 gtest_discover_tests(launcher_answer_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                     PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_instance_mutexes)
+                     PROPERTIES TIMEOUT 120 RESOURCE_LOCK kelvara_session)
