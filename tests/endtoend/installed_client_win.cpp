@@ -42,15 +42,6 @@ std::string InstanceRecordText()
     return read == ERROR_SUCCESS ? std::string(text) : std::string();
 }
 
-// A control's text, also of another process (GetWindowText reads only its caption there).
-std::string WindowText(HWND window)
-{
-    char text[512] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
-    return text;
-}
-
 // The text of the first edit control below the window (the wizard's folder field).
 std::string FirstEditText(HWND window)
 {
@@ -86,6 +77,15 @@ std::string WaitButtonCaption(HWND wizard, const std::string& before, DWORD mill
 }
 
 }  // namespace
+
+// A control's text, also of another process (GetWindowText reads only its caption there).
+std::string WindowText(HWND window)
+{
+    char text[512] = {};
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+    return text;
+}
 
 std::string SetupExe() { return native::WinePath(SetupExeLinux()); }
 std::string SetupExeLinux() { return KELVARA_SETUP_FOLDER "/setup.exe"; }

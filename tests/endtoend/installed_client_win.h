@@ -19,6 +19,9 @@ DWORD InstallSilently(const std::string& folder);
 // Runs the installation's uninstaller silently and waits until the programs are gone.
 bool UninstallSilently(const std::string& folder);
 
+// A control's text, also of another process (GetWindowText reads only its caption there).
+std::string WindowText(HWND window);
+
 // The process started from that file (Wine path, any case), or 0.
 DWORD ProcessOfFile(const std::string& file);
 

@@ -180,12 +180,23 @@ TEST_F(KeepingLogins, LoginAddedThroughThePanelSurvivesARestart)
             return dialog && GetDlgItem(dialog, IDC_ENTRY_URL);
         },
         15000));
-    const std::pair<int, const char*> fields[] = {{IDC_ENTRY_URL, "http://keep.example/login"},
-                                                  {IDC_ENTRY_USERID, "keeper"},
-                                                  {IDC_ENTRY_PASSWORD, "pw-keep"},
-                                                  {IDC_ENTRY_DESC, "지킬 사이트"}};
-    for (const auto& [control, text] : fields)
+    // As a user types: the address, then on to the next field, which makes the dialog look up the
+    // address's domain and put that domain's stored login (none here) into the login fields; only
+    // then the login itself.
+    const auto focus = [dialog](int control) {
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, control)), TRUE);
+    };
+    const auto type = [dialog](int control, const char* text) {
         SendMessageA(GetDlgItem(dialog, control), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    };
+    focus(IDC_ENTRY_URL);
+    type(IDC_ENTRY_URL, "http://keep.example/login");
+    focus(IDC_ENTRY_DESC);
+    ASSERT_TRUE(wintest::WaitUntil([&] { return WindowText(GetDlgItem(dialog, IDC_ENTRY_DOMAIN)) == "keep.example"; },
+                                   std::chrono::seconds(15)));
+    type(IDC_ENTRY_DESC, "지킬 사이트");
+    type(IDC_ENTRY_USERID, "keeper");
+    type(IDC_ENTRY_PASSWORD, "pw-keep");
     KeepScreenshot("entry-dialog");
     Click(dialog, IDC_ADD_REGISTER);
     ASSERT_TRUE(sockettest::PumpUntil([&] { return TreeCount(tree) == shown + 1; }, 15000)) << TreeCount(tree);

@@ -12,15 +12,20 @@ add_dependencies(launcher_test_support launcher_under_test command_line_probe)
 add_library(launcher_service_support STATIC launcher_test_fixture_win.cpp)
 target_link_libraries(launcher_service_support PUBLIC launcher_test_support GTest::gtest)
 
-add_executable(launcher_process_test launcher_check_test_win.cpp launcher_patch_test_win.cpp
-               launcher_progress_test_win.cpp)
+add_executable(launcher_process_test launcher_check_test_win.cpp launcher_patch_test_win.cpp)
 target_link_libraries(launcher_process_test PRIVATE launcher_service_support GTest::gtest_main)
-# The progress test reads the patcher's bar from the screen: it takes turns with the tests whose
-# drags draw on the screen outside any window (kelvara_session, the one lock of what every process
-# of the prefix shares: its named mutexes, running-instance record, pipe, first-run value and screen;
-# gtest_discover_tests cannot pass a list of locks).
 gtest_discover_tests(launcher_process_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                      PROPERTIES TIMEOUT 180 RESOURCE_LOCK kelvara_session
+                                FIXTURES_REQUIRED stand_in_service)
+
+# The progress test reads the patcher's bar from the screen, which every test's windows share (and
+# drags draw on outside any window): it runs alone. kelvara_session is the one lock of what every
+# process of the prefix shares (named mutexes, running-instance record, the user's pipe, the
+# first-run value); gtest_discover_tests cannot pass a list of locks.
+add_executable(launcher_progress_test launcher_progress_test_win.cpp)
+target_link_libraries(launcher_progress_test PRIVATE launcher_service_support GTest::gtest_main)
+gtest_discover_tests(launcher_progress_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                     PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE RESOURCE_LOCK kelvara_session
                                 FIXTURES_REQUIRED stand_in_service)
 
 add_executable(launcher_answer_test launcher_answer_test_win.cpp)
