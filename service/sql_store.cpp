@@ -194,7 +194,11 @@ int SqlStore::ApplyChanges(const std::string& uid, const std::vector<Change>& ch
     const std::string u = SqlText(uid);
     return InTransaction([&](SqlSession& s) {
         std::vector<SqlRow> rows;
-        if (!s.Query("SELECT 1 FROM kelvara_members WHERE uid = " + u, rows)) return kStoreFailed;
+        // One member's changes run one after another: an added login rewrites the others of its domain,
+        // and under PostgreSQL's read-committed two adds would each miss the other's uncommitted row.
+        // SQLite's immediate transaction serialises writers already.
+        const char* lock = s.GetDialect() == SqlSession::Dialect::PostgreSQL ? " FOR UPDATE" : "";
+        if (!s.Query("SELECT 1 FROM kelvara_members WHERE uid = " + u + lock, rows)) return kStoreFailed;
         if (rows.empty()) return code::kNotMember;
         for (const Change& change : changes) {
             const int r = ApplyChange(s, u, change);
