@@ -4,20 +4,7 @@
 # collapsed bar), out/component-favourites.png (the favourites menu). Needs the win build's
 # ComponentPreview and the stand-in service (service/start.sh --build-only):
 #   cmake --build --preset win --target ComponentPreview
-set -euo pipefail
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/tools/wine-env.sh"
-wine_env_up
-trap wine_env_down EXIT
-mkdir -p "$root/out"
-user=$(mktemp -d)
-for mode in open collapsed favourites; do
-  rm -rf "${user:?}"/*
-  (cd "$root/build/win/bin" && KELVARA_USERDATA="Z:${user//\//\\}" wine explorer /desktop=Shot,800x600 ComponentPreview.exe $mode \
-     >/dev/null 2>&1) &
-  pid=$!
-  sleep 11  # the service, the sign-in, the list and the menu have settled by then
-  import -display "$DISPLAY" -window root "$root/out/component-$mode.png"
-  wait "$pid" || true  # the preview ends by itself and stops the service it started
-done
-rm -rf "$user"
+# The service, the sign-in, the list and the menu have settled after 11 s; the preview then ends
+# by itself and stops the service it started.
+exec "$(dirname "$0")/../../tools/preview-shots.sh" --ends-by-itself ComponentPreview.exe 800x600 11 \
+  open:component-open collapsed:component-collapsed favourites:component-favourites
