@@ -46,11 +46,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         SetWindowPos(login.Hwnd(), nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         CRegistDlg regist;
         regist.DoModal(login.Hwnd());
-        MSG msg;
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
+        fw::App::RunMessages();
     }
     manager.Destroy();
     DestroyWindow(owner);

@@ -36,6 +36,10 @@ public:
     // Registers the common control classes the programs use; safe to call more than once.
     static bool InitCommonControls() noexcept;
 
+    // Runs this thread's messages until WM_QUIT; returns the quit code (-1 when GetMessage fails).
+    // For programs whose main window is not a dialog.
+    static int RunMessages() noexcept;
+
 private:
     AppOptions m_options;
 };

@@ -32,6 +32,17 @@ private:
 
 HINSTANCE App::Instance() noexcept { return Window::ModuleInstance(); }
 
+int App::RunMessages() noexcept
+{
+    MSG msg;
+    BOOL got;
+    while ((got = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return got == 0 ? static_cast<int>(msg.wParam) : -1;
+}
+
 std::string App::CommandLine()
 {
     const char* line = GetCommandLineA();

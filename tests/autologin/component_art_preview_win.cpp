@@ -213,11 +213,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             UpdateWindow(window.Hwnd());
             SetWindowTextA(window.Hwnd(), "Component art");
             if (quitAfterMs > 0) SetTimer(window.Hwnd(), kQuitTimer, static_cast<UINT>(quitAfterMs), nullptr);
-            MSG msg;
-            while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+            fw::App::RunMessages();
             code = 0;
         }
     }

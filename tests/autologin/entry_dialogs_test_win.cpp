@@ -13,6 +13,7 @@
 #include "tests/autologin/browser_double/com_double.h"
 #include "tests/autologin/browser_double/html_page.h"
 #include "tests/autologin/data_mgr_fixture_win.h"
+#include "tests/support/focus_win.h"
 #include "tests/support/modal_script_win.h"
 
 namespace altest {
@@ -35,7 +36,7 @@ void Focus(HWND dialog, int id)
     SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, id)), TRUE);
 }
 
-bool Focused(HWND dialog, int id) { return GetFocus() == GetDlgItem(dialog, id); }
+bool Focused(HWND dialog, int id) { return wintest::FocusWhileForeground(dialog) == GetDlgItem(dialog, id); }
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 

@@ -118,10 +118,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         if (arguments[i] == "--quit-after" && i + 1 < arguments.size())
             SetTimer(window.Hwnd(), kQuitTimer, static_cast<UINT>(std::atoi(arguments[++i].c_str())), nullptr);
     }
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
+    fw::App::RunMessages();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "framework/control.h"
 #include "tests/container/clientsocket/socket_fixture_win.h"
 #include "tests/container/sign_in_fixture_win.h"
+#include "tests/support/focus_win.h"
 
 namespace {
 
@@ -226,14 +227,19 @@ TEST_F(SignIn, EachRefusalShowsItsTextAndEnablesTheInputs)
     for (const Refusal& r : kRefusals)
         if (*r.rule) rules.insert(rules.end(), {"--answer", std::string(r.rule) + ",uid=" + r.uid});
     ASSERT_TRUE(StartPointed(service, rules));
-    for (const Refusal& r : kRefusals)
-        if (*r.rule && r.uid[0] != 's') ASSERT_EQ(service.Admin({"add-user", r.uid, r.password}), 0) << r.uid;
+    for (const Refusal& r : kRefusals) {
+        if (*r.rule && r.uid[0] != 's') {
+            ASSERT_EQ(service.Admin({"add-user", r.uid, r.password}), 0) << r.uid;
+        }
+    }
 
     SignInDialog d;
     for (const Refusal& r : kRefusals) {
         d.Press(r.uid, r.password);
         EXPECT_TRUE(d.WaitRefused(r.text)) << r.uid << ": " << d.Status();
-        if (r.focus) EXPECT_EQ(GetFocus(), GetDlgItem(d.hwnd, r.focus)) << r.uid;
+        if (r.focus) {
+            EXPECT_EQ(wintest::FocusWhileForeground(d.hwnd), GetDlgItem(d.hwnd, r.focus)) << r.uid;
+        }
         EXPECT_FALSE(d.dialog->SyncConnected()) << r.uid << ": a refused connection is closed";
     }
     EXPECT_EQ(d.container.Count("login_success"), 0);
@@ -244,10 +250,10 @@ TEST_F(SignIn, TooShortIdOrPasswordIsAskedForAgain)
     SignInDialog d;
     d.Press(" a b c ", "pass1234");
     EXPECT_EQ(d.Status(), "아이디를 입력해 주세요.");
-    EXPECT_EQ(GetFocus(), GetDlgItem(d.hwnd, IDC_LOGIN_ID));
+    EXPECT_EQ(wintest::FocusWhileForeground(d.hwnd), GetDlgItem(d.hwnd, IDC_LOGIN_ID));
     d.Press("user@k.kr", "1 2 3");
     EXPECT_EQ(d.Status(), "비밀번호를 입력해 주세요.");
-    EXPECT_EQ(GetFocus(), GetDlgItem(d.hwnd, IDC_LOGIN_PASSWORD));
+    EXPECT_EQ(wintest::FocusWhileForeground(d.hwnd), GetDlgItem(d.hwnd, IDC_LOGIN_PASSWORD));
     EXPECT_TRUE(d.InputsEnabled());
 }
 

@@ -118,11 +118,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
             UpdateWindow(window.Hwnd());
             if (press.x >= 0) window.scriptor.MousePushed(press);
             if (quitAfterMs > 0) SetTimer(window.Hwnd(), kQuitTimer, static_cast<UINT>(quitAfterMs), nullptr);
-            MSG msg;
-            while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+            fw::App::RunMessages();
             code = 0;
         }
     }
