@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <functional>
 
 #include "framework/cp949.h"
 
@@ -347,7 +346,7 @@ std::string CKSMPParser::IndexName(int index)
     return std::string(name, std::to_chars(name + 1, name + sizeof name, index).ptr);
 }
 
-std::size_t CKSMPParser::Probe(std::string_view lowered, std::uint32_t hash) const
+[[gnu::always_inline]] inline std::size_t CKSMPParser::Probe(std::string_view lowered, std::uint32_t hash) const
 {
     const std::size_t mask = m_index.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -356,7 +355,7 @@ std::size_t CKSMPParser::Probe(std::string_view lowered, std::uint32_t hash) con
     }
 }
 
-void CKSMPParser::Reserve(std::size_t count)
+[[gnu::always_inline]] inline void CKSMPParser::Reserve(std::size_t count)
 {
     if (count * 2 > m_index.size()) Grow(count);
 }
@@ -376,7 +375,7 @@ void CKSMPParser::Grow(std::size_t count)
     }
 }
 
-CKSMPParser::Field& CKSMPParser::Spare()
+[[gnu::always_inline]] inline CKSMPParser::Field& CKSMPParser::Spare()
 {
     if (m_count == m_fields.size()) AddBlock();
     return *m_fields[m_count];
@@ -384,7 +383,7 @@ CKSMPParser::Field& CKSMPParser::Spare()
 
 void CKSMPParser::AddBlock() { m_fields.push_back(std::make_unique<Field>()); }
 
-CKSMPParser::Field& CKSMPParser::PlaceSpare(std::uint32_t hash)
+[[gnu::always_inline]] inline CKSMPParser::Field& CKSMPParser::PlaceSpare(std::uint32_t hash)
 {
     Reserve(m_count + 1);
     Field& spare = *m_fields[m_count];
@@ -535,7 +534,12 @@ void CKSMPParser::WriteText(char* out) const
         if (name.empty() || data.empty()) continue;
         if (!first) *out++ = '&';
         first = false;
-        put(name);
+        if (name.size() <= ksmp::kScanLimit) {
+            ksmp::CopyShort(out, name.data(), name.size());
+            out += name.size();
+        } else {
+            put(name);
+        }
         *out++ = ':';
         out = std::to_chars(out, out + 24, data.size()).ptr;
         *out++ = '=';
@@ -573,8 +577,9 @@ int CKSMPParser::SetPacketData(const char* text, std::size_t size)
     }
     // A text held by this message itself (a nested message kept in one of its fields) would be
     // overwritten while it is read: it is parsed from a copy.
-    const auto inside = [text](const std::string& s) {
-        return std::less_equal<const char*>()(s.data(), text) && std::less<const char*>()(text, s.data() + s.size());
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    const auto inside = [at](const std::string& s) {
+        return at - reinterpret_cast<std::uintptr_t>(s.data()) < s.size();
     };
     bool own = inside(m_nameFrom) || inside(m_nameTo) || inside(m_command) || inside(m_return);
     for (std::size_t i = 0; i < m_fields.size() && !own; ++i) own = inside(m_fields[i]->data) || inside(m_fields[i]->name);
@@ -659,7 +664,12 @@ int CKSMPParser::Parse(std::string_view all)
         if (declared.magnitude > all.size() - pos) return 0;
 
         const auto length = static_cast<std::size_t>(declared.magnitude);
-        PlaceSpare(hash).data.assign(all.substr(pos, length));
+        std::string& data = PlaceSpare(hash).data;
+        // A reused block whose data has this length already takes the bytes without a reshape.
+        if (data.size() == length)
+            std::memcpy(data.data(), all.data() + pos, length);
+        else
+            data.assign(all.data() + pos, length);
         pos += length;
         if (pos == all.size() || all[pos] == '\0') return 1;
         ++pos;  // the '&' between fields; its value is not checked
