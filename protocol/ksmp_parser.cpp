@@ -381,7 +381,12 @@ void CKSMPParser::Grow(std::size_t count)
     return *m_fields[m_count];
 }
 
-void CKSMPParser::AddBlock() { m_fields.push_back(std::make_unique<Field>()); }
+void CKSMPParser::AddBlock()
+{
+    // Most messages have a few fields: room for eight at once instead of growing 1, 2, 4, 8.
+    if (m_fields.capacity() == 0) m_fields.reserve(8);
+    m_fields.push_back(std::make_unique<Field>());
+}
 
 [[gnu::always_inline]] inline CKSMPParser::Field& CKSMPParser::PlaceSpare(std::uint32_t hash)
 {
