@@ -242,7 +242,7 @@ void SignIns(const Target& target, const Load& load, const Hash& hash)
     const unsigned cores = std::thread::hardware_concurrency();
     if (allPer) {
         const double rest = servicePer - hash.concurrentCpuMs;
-        std::printf("%s:   of the cores' time per sign-in: the hash %.2f (%.2f more than alone, when %d hash at once), "
+        std::printf("%s:   of the cores' time per sign-in: the hash %.2f (%+.2f as %d hash at once), "
                     "the rest of the service %.2f, clients %.2f, database %.2f; the sign-ins kept the cores "
                     "%.2f busy\n",
                     target.label, hash.cpuMs / allPer, (hash.concurrentCpuMs - hash.cpuMs) / allPer,
