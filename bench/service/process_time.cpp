@@ -63,10 +63,12 @@ unsigned long ListeningInode(const char* table, std::uint16_t port)
 
 }  // namespace
 
-double ProcessSeconds(int pid)
+double ProcessSeconds(int pid, double* system)
 {
     const std::vector<std::string> fields = StatFields(pid);
-    return (StatField(fields, kUser) + StatField(fields, kSystem)) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    if (system) *system = StatField(fields, kSystem) / tick;
+    return (StatField(fields, kUser) + StatField(fields, kSystem)) / tick;
 }
 
 int ListeningProcess(std::uint16_t port)

@@ -7,8 +7,8 @@
 
 namespace bench {
 
-// Processor seconds (user and system) the process has used.
-double ProcessSeconds(int pid);
+// Processor seconds (user and system) the process has used; system receives the system part.
+double ProcessSeconds(int pid, double* system = nullptr);
 
 // The process listening on the loopback or any-address TCP port, or 0 when none is found (or its
 // descriptors cannot be read).

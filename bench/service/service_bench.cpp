@@ -193,13 +193,14 @@ void SignIns(const Target& target, const Load& load, const Hash& hash)
     const int database = target.databasePort ? bench::ListeningProcess(target.databasePort) : 0;
     std::this_thread::sleep_for(std::chrono::duration<double>(load.warmUpSeconds));
     const long failedBefore = failed.load();
-    const double serviceBefore = bench::ProcessSeconds(service.Pid());
+    double systemBefore = 0, systemAfter = 0;
+    const double serviceBefore = bench::ProcessSeconds(service.Pid(), &systemBefore);
     const double ownBefore = OwnSeconds();
     const double databaseBefore = database ? bench::ProcessTreeSeconds(database) : 0;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(load.signInSeconds));
     const auto end = Clock::now();
-    const double serviceCpu = bench::ProcessSeconds(service.Pid()) - serviceBefore;
+    const double serviceCpu = bench::ProcessSeconds(service.Pid(), &systemAfter) - serviceBefore;
     const double ownCpu = OwnSeconds() - ownBefore;
     const double databaseCpu = database ? bench::ProcessTreeSeconds(database) - databaseBefore : 0;
     stop = true;
@@ -220,6 +221,7 @@ void SignIns(const Target& target, const Load& load, const Hash& hash)
     const double limit = std::thread::hardware_concurrency() * 1000.0 / hash.wallMs;
     const double servicePer = done ? serviceCpu * 1000 / done : 0, clientPer = done ? ownCpu * 1000 / done : 0;
     const double databasePer = done ? databaseCpu * 1000 / done : 0;
+    const double kernelPer = done ? (systemAfter - systemBefore) * 1000 / done : 0;
     const double allPer = servicePer + clientPer + databasePer;
     std::printf("%s: sign-ins with %d concurrent clients: %.1f per second (%.0f in %.1f s, %ld failed) = %.2f of the "
                 "hash-bound limit (goal >= %.1f)\n",
@@ -234,9 +236,9 @@ void SignIns(const Target& target, const Load& load, const Hash& hash)
     if (target.databaseApart && target.databasePort && !database)
         databaseNote = " (not read: no server found on port " + std::to_string(target.databasePort) + ")";
     if (target.databaseApart && database) databaseNote.clear();
-    std::printf("%s:   processor per sign-in: service %.2f ms, clients %.2f ms, database %.2f ms%s; the hash's "
-                "%.2f ms is %.2f of the service's, %.2f of all three\n",
-                target.label, servicePer, clientPer, databasePer, databaseNote.c_str(), hash.cpuMs,
+    std::printf("%s:   processor per sign-in: service %.2f ms (%.2f ms of it in the kernel), clients %.2f ms, "
+                "database %.2f ms%s; the hash's %.2f ms is %.2f of the service's, %.2f of all three\n",
+                target.label, servicePer, kernelPer, clientPer, databasePer, databaseNote.c_str(), hash.cpuMs,
                 servicePer ? hash.cpuMs / servicePer : 0, allPer ? hash.cpuMs / allPer : 0);
     // The reachable share of the limit, and what takes the rest of the cores' time.
     const unsigned cores = std::thread::hardware_concurrency();
