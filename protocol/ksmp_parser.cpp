@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <functional>
 
 #include "framework/cp949.h"
 
@@ -49,6 +48,8 @@ std::size_t Until(std::string_view all, std::size_t pos, char separator)
 }
 
 constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15u;
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHigh = 0x8080808080808080u;
 
 // Up to eight bytes from p as one word, the missing high bytes zero. readable is how many bytes
 // from p may be read: with eight of them a short tail is one load and a mask.
@@ -63,38 +64,53 @@ std::uint64_t LoadWord(const char* p, std::size_t n, std::size_t readable)
     return word;
 }
 
-// Names are hashed a word at a time, with the length mixed in so that trailing zero bytes count.
-// The result is the high half of a last product, which every input bit reaches: the index takes
-// its low bits, and names often differ in their last byte only.
+// A mark (the byte's high bit) on each zero byte of v. Only the lowest mark is sure: a borrow can
+// mark a byte above a zero one, which does not matter to a search for the first.
+std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kOnes) & ~v & kHigh; }
+
+// Each byte from 'A' to 'Z' gains 0x20. Every byte must be below 0x80, so that these sums never
+// carry into the next byte.
+std::uint64_t LowerAscii(std::uint64_t word)
+{
+    const std::uint64_t aboveZ = word + (0x7F - 'Z') * kOnes;
+    const std::uint64_t fromA = word + (0x80 - 'A') * kOnes;
+    return word | (((fromA & ~aboveZ) & kHigh) >> 2);
+}
+
+// Names are hashed a word at a time, the last word's missing bytes zero, and the length is mixed
+// in last so that trailing zero bytes count; a one-pass reading learns the length only at the
+// end. The result is the high half of a last product, which every input bit reaches: the index
+// takes its low bits, and names often differ in their last byte only.
 std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word)
 {
     hash = (hash ^ word) * kMix;
     return hash ^ (hash >> 32);
 }
 
-std::uint32_t FinishHash(std::uint64_t hash) { return static_cast<std::uint32_t>((hash * kMix) >> 32); }
+std::uint32_t FinishHash(std::uint64_t hash, std::size_t size)
+{
+    return static_cast<std::uint32_t>(((hash ^ size) * kMix) >> 32);
+}
 
 std::uint32_t NameHash(std::string_view lowered)
 {
-    std::uint64_t hash = lowered.size();
+    std::uint64_t hash = 0;
     for (std::size_t i = 0; i < lowered.size(); i += 8) {
         const std::size_t left = lowered.size() - i;
         hash = MixWord(hash, LoadWord(lowered.data() + i, left, left));
     }
-    return FinishHash(hash);
+    return FinishHash(hash, lowered.size());
 }
 
 // Stores part lower-cased into out and returns the hash of the result; readable is how many
-// bytes from part's start may be read (at least its size). ASCII text is lowered a word at a time
-// (each byte from 'A' to 'Z' gains 0x20); text with code page bytes goes through the
-// double-byte-aware lowering, which leaves the second byte of a double-byte character alone.
+// bytes from part's start may be read (at least its size). ASCII text is lowered a word at a time;
+// text with code page bytes goes through the double-byte-aware lowering, which leaves the second
+// byte of a double-byte character alone.
 std::uint32_t StoreLower(std::string& out, std::string_view part, std::size_t readable)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
     out.resize(part.size());
     char* o = out.data();
-    std::uint64_t hash = part.size();
+    std::uint64_t hash = 0;
     for (std::size_t i = 0; i < part.size(); i += 8) {
         const std::size_t n = part.size() - i < 8 ? part.size() - i : 8;
         const std::uint64_t word = LoadWord(part.data() + i, n, readable - i);
@@ -103,14 +119,119 @@ std::uint32_t StoreLower(std::string& out, std::string_view part, std::size_t re
             fw::ToLowerInPlace(out);
             return NameHash(out);
         }
-        // Every byte is below 0x80, so these sums never carry into the next byte.
-        const std::uint64_t aboveZ = word + (0x7F - 'Z') * kOnes;
-        const std::uint64_t fromA = word + (0x80 - 'A') * kOnes;
-        const std::uint64_t lowered = word | (((fromA & ~aboveZ) & kHigh) >> 2);
+        const std::uint64_t lowered = LowerAscii(word);
         std::memcpy(o + i, &lowered, n);
         hash = MixWord(hash, lowered);
     }
-    return FinishHash(hash);
+    return FinishHash(hash, part.size());
+}
+
+// Copies n bytes, at most 64, with a few loads and stores (overlapping when n is not a multiple
+// of their width) instead of a call: names are short, and a call costs more than the copy.
+inline void CopyShort(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8) {
+        std::uint64_t word;
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&word, from + i, 8);
+            std::memcpy(to + i, &word, 8);
+        }
+        std::memcpy(&word, from + n - 8, 8);
+        std::memcpy(to + n - 8, &word, 8);
+    } else if (n >= 4) {
+        std::uint32_t word;
+        std::memcpy(&word, from, 4);
+        std::memcpy(to, &word, 4);
+        std::memcpy(&word, from + n - 4, 4);
+        std::memcpy(to + n - 4, &word, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+// The longest name read in one pass; longer names, and names with code page bytes, are found
+// first and lowered after.
+constexpr std::size_t kScanLimit = 64;
+
+struct ScannedName {
+    std::size_t end = std::string_view::npos;  // where the stop byte is; npos: the text ended or a NUL came first
+    std::size_t size = 0;
+    std::uint32_t hash = 0;
+    bool unread = false;  // not plain ASCII, or too long: left for the two-pass reading
+};
+
+// Reads the name from pos up to the first of two stop bytes a word at a time, finding its end,
+// lowering it into out (room for kScanLimit bytes) and hashing it as NameHash does, in one pass.
+// Never reads past the text.
+[[gnu::always_inline]] inline ScannedName ScanName(std::string_view all, std::size_t pos, char stop, char otherStop,
+                                                   char* out)
+{
+    ScannedName name;
+    const std::uint64_t stops = kOnes * static_cast<unsigned char>(stop);
+    const std::uint64_t otherStops = kOnes * static_cast<unsigned char>(otherStop);
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i < kScanLimit; i += 8) {
+        if (pos + i >= all.size()) return name;
+        const std::size_t readable = all.size() - pos - i;
+        // Bytes past the text read as zero, so the text's end stops the name as a NUL does.
+        const std::uint64_t word = LoadWord(all.data() + pos + i, readable < 8 ? readable : 8, readable);
+        const std::uint64_t nuls = ZeroBytes(word);
+        std::uint64_t marks = nuls | ZeroBytes(word ^ stops);
+        if (otherStop != stop) marks |= ZeroBytes(word ^ otherStops);
+        if (marks == 0) {
+            if (word & kHigh) break;
+            const std::uint64_t lowered = LowerAscii(word);
+            std::memcpy(out + i, &lowered, 8);
+            hash = MixWord(hash, lowered);
+            continue;
+        }
+        // The first mark is a true one, and a NUL's mark is never also a stop's.
+        const std::uint64_t first = marks & (0 - marks);
+        if (first & nuls) return name;
+        // The bytes before the stop; those after it may be anything and are dropped.
+        const std::uint64_t before = word & ((first >> 7) - 1);
+        if (before & kHigh) break;
+        const std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(first)) / 8;
+        if (at > i) {
+            const std::uint64_t lowered = LowerAscii(before);
+            std::memcpy(out + i, &lowered, 8);
+            hash = MixWord(hash, lowered);
+        }
+        name.end = pos + at;
+        name.size = at;
+        name.hash = FinishHash(hash, at);
+        return name;
+    }
+    name.unread = true;
+    return name;
+}
+
+// Puts n bytes of scanned into out.
+inline void StoreScanned(std::string& out, const char* scanned, std::size_t n)
+{
+    if (out.size() != n) out.resize(n);
+    CopyShort(out.data(), scanned, n);
+}
+
+// Reads the name from pos up to the separator into out, lower-cased, and its hash. Returns the
+// separator's position, or npos when the text ends or a NUL comes first (out then unchanged).
+[[gnu::always_inline]] inline std::size_t ReadName(std::string& out, std::uint32_t& hash, std::string_view all,
+                                                   std::size_t pos, char separator)
+{
+    char scanned[kScanLimit];
+    const ScannedName name = ScanName(all, pos, separator, separator, scanned);
+    if (!name.unread) {
+        if (name.end != std::string_view::npos) {
+            StoreScanned(out, scanned, name.size);
+            hash = name.hash;
+        }
+        return name.end;
+    }
+    const std::size_t end = Until(all, pos, separator);
+    if (end != std::string_view::npos) hash = StoreLower(out, all.substr(pos, end - pos), all.size() - pos);
+    return end;
 }
 
 std::size_t DigitsOf(std::size_t n)
@@ -197,8 +318,8 @@ void CKSMPParser::ClearFields(bool keepBlocks)
         // An index grown for a far larger message is not swept on every parse after it.
         m_index.clear();
         m_index.shrink_to_fit();
-    } else {
-        std::fill(m_index.begin(), m_index.end(), Slot{});
+    } else if (!m_index.empty()) {
+        std::memset(static_cast<void*>(m_index.data()), 0, m_index.size() * sizeof(Slot));
     }
     m_count = 0;
 }
@@ -225,7 +346,7 @@ std::string CKSMPParser::IndexName(int index)
     return std::string(name, std::to_chars(name + 1, name + sizeof name, index).ptr);
 }
 
-std::size_t CKSMPParser::Probe(std::string_view lowered, std::uint32_t hash) const
+[[gnu::always_inline]] inline std::size_t CKSMPParser::Probe(std::string_view lowered, std::uint32_t hash) const
 {
     const std::size_t mask = m_index.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -234,9 +355,13 @@ std::size_t CKSMPParser::Probe(std::string_view lowered, std::uint32_t hash) con
     }
 }
 
-void CKSMPParser::Reserve(std::size_t count)
+[[gnu::always_inline]] inline void CKSMPParser::Reserve(std::size_t count)
 {
-    if (count * 2 <= m_index.size()) return;
+    if (count * 2 > m_index.size()) Grow(count);
+}
+
+void CKSMPParser::Grow(std::size_t count)
+{
     std::size_t size = m_index.empty() ? 16 : m_index.size() * 2;
     while (size < count * 2) size *= 2;
     std::vector<Slot> old(size);
@@ -250,13 +375,20 @@ void CKSMPParser::Reserve(std::size_t count)
     }
 }
 
-CKSMPParser::Field& CKSMPParser::Spare()
+[[gnu::always_inline]] inline CKSMPParser::Field& CKSMPParser::Spare()
 {
-    if (m_count == m_fields.size()) m_fields.push_back(std::make_unique<Field>());
+    if (m_count == m_fields.size()) AddBlock();
     return *m_fields[m_count];
 }
 
-CKSMPParser::Field& CKSMPParser::PlaceSpare(std::uint32_t hash)
+void CKSMPParser::AddBlock()
+{
+    // Most messages have a few fields: room for eight at once instead of growing 1, 2, 4, 8.
+    if (m_fields.capacity() == 0) m_fields.reserve(8);
+    m_fields.push_back(std::make_unique<Field>());
+}
+
+[[gnu::always_inline]] inline CKSMPParser::Field& CKSMPParser::PlaceSpare(std::uint32_t hash)
 {
     Reserve(m_count + 1);
     Field& spare = *m_fields[m_count];
@@ -407,7 +539,12 @@ void CKSMPParser::WriteText(char* out) const
         if (name.empty() || data.empty()) continue;
         if (!first) *out++ = '&';
         first = false;
-        put(name);
+        if (name.size() <= ksmp::kScanLimit) {
+            ksmp::CopyShort(out, name.data(), name.size());
+            out += name.size();
+        } else {
+            put(name);
+        }
         *out++ = ':';
         out = std::to_chars(out, out + 24, data.size()).ptr;
         *out++ = '=';
@@ -445,8 +582,9 @@ int CKSMPParser::SetPacketData(const char* text, std::size_t size)
     }
     // A text held by this message itself (a nested message kept in one of its fields) would be
     // overwritten while it is read: it is parsed from a copy.
-    const auto inside = [text](const std::string& s) {
-        return std::less_equal<const char*>()(s.data(), text) && std::less<const char*>()(text, s.data() + s.size());
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    const auto inside = [at](const std::string& s) {
+        return at - reinterpret_cast<std::uintptr_t>(s.data()) < s.size();
     };
     bool own = inside(m_nameFrom) || inside(m_nameTo) || inside(m_command) || inside(m_return);
     for (std::size_t i = 0; i < m_fields.size() && !own; ++i) own = inside(m_fields[i]->data) || inside(m_fields[i]->name);
@@ -471,30 +609,44 @@ int CKSMPParser::Parse(std::string_view all)
     std::size_t pos = ksmp::kPrefix.size();
     if (all.substr(0, pos) != ksmp::kPrefix) return 0;
 
-    std::size_t end = ksmp::Until(all, pos, '/');
+    std::uint32_t hash = 0;
+    std::size_t end = ksmp::ReadName(m_nameFrom, hash, all, pos, '/');
     if (end == std::string_view::npos) return 0;
-    ksmp::StoreLower(m_nameFrom, all.substr(pos, end - pos), all.size() - pos);
     pos = end + 1;
 
-    end = ksmp::Until(all, pos, '/');
+    end = ksmp::ReadName(m_nameTo, hash, all, pos, '/');
     if (end == std::string_view::npos) return 0;
-    ksmp::StoreLower(m_nameTo, all.substr(pos, end - pos), all.size() - pos);
     pos = end + 1;
 
-    end = ksmp::Until(all, pos, '?');
-    if (end == std::string_view::npos) return 0;
-    const std::string_view commandPart = all.substr(pos, end - pos);
-    const std::size_t dot = commandPart.find('.');
-    ksmp::StoreLower(m_command, commandPart.substr(0, dot), all.size() - pos);
-    if (dot != std::string_view::npos) m_return.assign(commandPart.substr(dot + 1));
+    // The command runs to the '?', the return value from its first '.' on; neither is stored
+    // unless the '?' is there.
+    char scanned[ksmp::kScanLimit];
+    const ksmp::ScannedName command = ksmp::ScanName(all, pos, '?', '.', scanned);
+    if (!command.unread) {
+        end = command.end;
+        if (end == std::string_view::npos) return 0;
+        if (all[end] == '.') {
+            const std::size_t mark = ksmp::Until(all, end + 1, '?');
+            if (mark == std::string_view::npos) return 0;
+            m_return.assign(all.substr(end + 1, mark - end - 1));
+            end = mark;
+        }
+        ksmp::StoreScanned(m_command, scanned, command.size);
+    } else {
+        end = ksmp::Until(all, pos, '?');
+        if (end == std::string_view::npos) return 0;
+        const std::string_view commandPart = all.substr(pos, end - pos);
+        const std::size_t dot = commandPart.find('.');
+        ksmp::StoreLower(m_command, commandPart.substr(0, dot), all.size() - pos);
+        if (dot != std::string_view::npos) m_return.assign(commandPart.substr(dot + 1));
+    }
     pos = end + 1;
 
     for (;;) {
-        end = ksmp::Until(all, pos, ':');
-        if (end == std::string_view::npos) return 0;
         // The name goes into the spare block; the data, once its length holds, into whichever
         // field has that name.
-        const std::uint32_t hash = ksmp::StoreLower(Spare().name, all.substr(pos, end - pos), all.size() - pos);
+        end = ksmp::ReadName(Spare().name, hash, all, pos, ':');
+        if (end == std::string_view::npos) return 0;
         pos = end + 1;
 
         // Plain digits right before the '=' are read at once; anything else (white space, a
@@ -517,7 +669,12 @@ int CKSMPParser::Parse(std::string_view all)
         if (declared.magnitude > all.size() - pos) return 0;
 
         const auto length = static_cast<std::size_t>(declared.magnitude);
-        PlaceSpare(hash).data.assign(all.substr(pos, length));
+        std::string& data = PlaceSpare(hash).data;
+        // A reused block whose data has this length already takes the bytes without a reshape.
+        if (data.size() == length)
+            std::memcpy(data.data(), all.data() + pos, length);
+        else
+            data.assign(all.data() + pos, length);
         pos += length;
         if (pos == all.size() || all[pos] == '\0') return 1;
         ++pos;  // the '&' between fields; its value is not checked

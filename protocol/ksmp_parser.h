@@ -100,10 +100,12 @@ private:
     static std::string IndexName(int index);
     // The slot holding the field of a lower-case name, or the empty slot where it would go.
     std::size_t Probe(std::string_view lowered, std::uint32_t hash) const;
-    // Room in the index for one more field.
+    // Room in the index for count fields; Grow makes it.
     void Reserve(std::size_t count);
+    void Grow(std::size_t count);
     // The unused field block after the last field, made if there is none; its buffers are reused.
     Field& Spare();
+    void AddBlock();
     // Files the spare block under its name (already lower-case, with its hash): as a new field,
     // or, when a field of that name exists, returns that one, whose data the caller replaces.
     Field& PlaceSpare(std::uint32_t hash);

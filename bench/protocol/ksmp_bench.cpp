@@ -1,7 +1,8 @@
 // The KSMP text form and the bus: a round trip of a typical 10-field message against two copies
-// of its text (the copies a round trip cannot avoid: into the text, and into the fields), one of
-// a message with a single 64 KiB field against memcpy of the same bytes, and delivery by name.
-// Heap allocations are counted beside the times.
+// of its text (the copies a round trip cannot avoid: into the text, and into the fields), also
+// parsed into a new message each time as a server does; one of a message with a single 64 KiB
+// field against memcpy of the same bytes; and delivery by name. Heap allocations per round trip
+// are counted beside the times.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,14 +49,22 @@ struct Timed {
     double allocations;  // per round trip, once the receiving message is warm
 };
 
-Timed RoundTrip(const bench::Options& options, const CKSMPParser& message)
+// fresh: each text is parsed into a new message, as a server parses each request it receives;
+// otherwise into one message kept from the last round trip.
+Timed RoundTrip(const bench::Options& options, const CKSMPParser& message, bool fresh = false)
 {
     CKSMPParser back;
     const auto once = [&] {
         int length = 0;
         std::unique_ptr<char[]> text(message.newGetPacketData(length));
-        back.SetPacketData(text.get(), static_cast<std::size_t>(length));
-        bench::Keep(back.FieldCount());
+        if (fresh) {
+            CKSMPParser received;
+            received.SetPacketData(text.get(), static_cast<std::size_t>(length));
+            bench::Keep(received.FieldCount());
+        } else {
+            back.SetPacketData(text.get(), static_cast<std::size_t>(length));
+            bench::Keep(back.FieldCount());
+        }
     };
     once();
     const long before = g_allocations;
@@ -91,6 +100,8 @@ int main(int argc, char** argv)
     });
     bench::Report("text round trip, 10 fields (" + std::to_string(smallText.size()) + " bytes)", smallTrip.nanos,
                   "goal <= 300 ns, " + AllocationNote(smallTrip.allocations));
+    const Timed freshTrip = RoundTrip(options, small, true);
+    bench::Report("the same, parsed into a new message", freshTrip.nanos, AllocationNote(freshTrip.allocations));
     bench::Report("two copies of its text", twoCopiesNs);
     // How far the round trip is from the copies it cannot avoid, whatever the machine's load.
     std::printf("%-44s %12.2f\n", "round trip / two copies", smallTrip.nanos / twoCopiesNs);

@@ -18,11 +18,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_harness.h"
+#include "bench/service/process_time.h"
 #include "service/odbc_session.h"
 #include "service/request_fields.h"
 #include "service/secret_hash.h"
@@ -90,21 +90,6 @@ long StatusKiB(int pid, const char* field)
     return 0;
 }
 
-// Processor seconds (user and system) the process has used.
-double ProcessSeconds(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    // The fields after the command name, which may hold spaces, follow its closing parenthesis.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string skip;
-    for (int i = 3; i < 14; ++i) fields >> skip;
-    double user = 0, system = 0;
-    fields >> user >> system;
-    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 double OwnSeconds()
 {
     rusage usage{};
@@ -145,17 +130,34 @@ double ThreadCpuNanosPerCall(const bench::Options& options, Body&& body)
     return best;
 }
 
-// The reference: one password check, by the clock and in processor time.
+// The reference: one password check, by the clock and in processor time; and in processor time
+// when many threads check at once, as the service's do under load.
 struct Hash {
     double wallMs;
     double cpuMs;
+    double concurrentCpuMs;
 };
+
+// Processor time per check, all threads' together, when threads check each times at once.
+double ConcurrentHashCpuMs(int threads, int each, const std::string& hash)
+{
+    const double before = OwnSeconds();
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < each; ++i) bench::Keep(svc::VerifyPassword("bench-pw", hash));
+        });
+    for (auto& worker : workers) worker.join();
+    return (OwnSeconds() - before) * 1e3 / (threads * each);
+}
 
 struct Target {
     const char* label;
     std::string program;  // the service program
     std::string stateDir;
     std::vector<std::string> storeArgs;  // how the service reaches the store
+    bool databaseApart = false;           // the database runs as processes of its own, not in the service
+    std::uint16_t databasePort = 0;       // where they listen; 0: not known
 };
 
 bool StartService(const Target& target, svc_test::ServiceProcess& service)
@@ -188,15 +190,19 @@ void SignIns(const Target& target, const Load& load, const Hash& hash)
                 else ++failed;
             }
         });
+    const int database = target.databasePort ? bench::ListeningProcess(target.databasePort) : 0;
     std::this_thread::sleep_for(std::chrono::duration<double>(load.warmUpSeconds));
     const long failedBefore = failed.load();
-    const double serviceBefore = ProcessSeconds(service.Pid());
+    double systemBefore = 0, systemAfter = 0;
+    const double serviceBefore = bench::ProcessSeconds(service.Pid(), &systemBefore);
     const double ownBefore = OwnSeconds();
+    const double databaseBefore = database ? bench::ProcessTreeSeconds(database) : 0;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(load.signInSeconds));
     const auto end = Clock::now();
-    const double serviceCpu = ProcessSeconds(service.Pid()) - serviceBefore;
+    const double serviceCpu = bench::ProcessSeconds(service.Pid(), &systemAfter) - serviceBefore;
     const double ownCpu = OwnSeconds() - ownBefore;
+    const double databaseCpu = database ? bench::ProcessTreeSeconds(database) - databaseBefore : 0;
     stop = true;
     for (auto& t : clients) t.join();
     service.Stop();
@@ -214,18 +220,37 @@ void SignIns(const Target& target, const Load& load, const Hash& hash)
     const double rate = done / seconds;
     const double limit = std::thread::hardware_concurrency() * 1000.0 / hash.wallMs;
     const double servicePer = done ? serviceCpu * 1000 / done : 0, clientPer = done ? ownCpu * 1000 / done : 0;
+    const double databasePer = done ? databaseCpu * 1000 / done : 0;
+    const double kernelPer = done ? (systemAfter - systemBefore) * 1000 / done : 0;
+    const double allPer = servicePer + clientPer + databasePer;
     std::printf("%s: sign-ins with %d concurrent clients: %.1f per second (%.0f in %.1f s, %ld failed) = %.2f of the "
                 "hash-bound limit (goal >= %.1f)\n",
                 target.label, load.signInClients, rate, done, seconds, failed.load() - failedBefore, rate / limit,
                 kSignInGoal);
     std::printf("%s:   latency p50 %.1f ms, p99 %.1f ms\n", target.label, Percentile(all, 0.5), Percentile(all, 0.99));
     // Processor time per sign-in against the hash's: what the sign-ins reach where nothing else
-    // runs, the service on cores of its own, and here with its clients on the same cores.
-    std::printf("%s:   processor per sign-in: service %.2f ms, clients %.2f ms%s; the hash's %.2f ms is %.2f of the "
-                "service's, %.2f of both\n",
-                target.label, servicePer, clientPer, target.storeArgs.empty() ? "" : " (the database's not counted)",
-                hash.cpuMs, servicePer ? hash.cpuMs / servicePer : 0,
-                servicePer ? hash.cpuMs / (servicePer + clientPer) : 0);
+    // runs, the service on cores of its own, and here with its clients and database on the same
+    // cores. These hold whatever else the machine runs; the rate by the clock does not.
+    std::string databaseNote = " (inside the service)";
+    if (target.databaseApart && !target.databasePort) databaseNote = " (not read: its port is not known)";
+    if (target.databaseApart && target.databasePort && !database)
+        databaseNote = " (not read: no server found on port " + std::to_string(target.databasePort) + ")";
+    if (target.databaseApart && database) databaseNote.clear();
+    std::printf("%s:   processor per sign-in: service %.2f ms (%.2f ms of it in the kernel), clients %.2f ms, "
+                "database %.2f ms%s; the hash's %.2f ms is %.2f of the service's, %.2f of all three\n",
+                target.label, servicePer, kernelPer, clientPer, databasePer, databaseNote.c_str(), hash.cpuMs,
+                servicePer ? hash.cpuMs / servicePer : 0, allPer ? hash.cpuMs / allPer : 0);
+    // The reachable share of the limit, and what takes the rest of the cores' time.
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (allPer) {
+        const double rest = servicePer - hash.concurrentCpuMs;
+        std::printf("%s:   of the cores' time per sign-in: the hash %.2f (%+.2f as %d hash at once), "
+                    "the rest of the service %.2f, clients %.2f, database %.2f; the sign-ins kept the cores "
+                    "%.2f busy\n",
+                    target.label, hash.cpuMs / allPer, (hash.concurrentCpuMs - hash.cpuMs) / allPer,
+                    load.signInClients, rest / allPer, clientPer / allPer, databasePer / allPer,
+                    rate * allPer / 1000 / cores);
+    }
 }
 
 // Connections that signed in and stay, held by this process; the service's resident memory is
@@ -329,7 +354,10 @@ int main(int argc, char** argv)
     const std::string dir = mkdtemp(pattern);
     svc::StoreOptions sqlite;
     sqlite.stateDir = dir + "/sqlite";
-    const Hash reference{hashNs / 1e6, hashCpuNs / 1e6};
+    const double concurrentMs = ConcurrentHashCpuMs(load.signInClients, quick ? 1 : 3, hash);
+    std::printf("%-44s %12.1f ns   %d at once\n", "password check, processor time", concurrentMs * 1e6,
+                load.signInClients);
+    const Hash reference{hashNs / 1e6, hashCpuNs / 1e6, concurrentMs};
     Run({"sqlite", program, sqlite.stateDir, {}}, sqlite, load, reference);
 
     if (const char* dsn = std::getenv("KELVARA_PG_DSN"); dsn && *dsn) {
@@ -339,7 +367,10 @@ int main(int argc, char** argv)
         if (const char* u = std::getenv("KELVARA_PG_USER")) pg.dbUser = u;
         if (const char* p = std::getenv("KELVARA_PG_PASSWORD")) pg.dbPassword = p;
         if (!odbcIni.empty()) setenv("ODBCINI", odbcIni.c_str(), 1);
-        Run({"postgresql", program, pg.stateDir, {"--dsn", pg.dsn, "--db-user", pg.dbUser, "--db-password", pg.dbPassword}},
+        // With the server's port (tools/pg-cluster.sh gives it) its processor time is read as well.
+        const char* port = std::getenv("KELVARA_PG_PORT");
+        Run({"postgresql", program, pg.stateDir, {"--dsn", pg.dsn, "--db-user", pg.dbUser, "--db-password", pg.dbPassword},
+             true, static_cast<std::uint16_t>(port ? std::atoi(port) : 0)},
             pg, load, reference);
     } else {
         std::printf("postgresql: skipped (KELVARA_PG_DSN is not set)\n");

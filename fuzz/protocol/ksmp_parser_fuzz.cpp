@@ -1,5 +1,6 @@
 // Parses arbitrary bytes as a KSMP text, both with its size and as a NUL-terminated text, then
-// checks that whatever the parse accepted writes out and parses back to the same message.
+// checks that whatever the parse accepted is found by its names, and writes out and parses back
+// to the same message.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +27,18 @@ std::unordered_map<std::string, std::string> Written(const CKSMPParser& m)
     return written;
 }
 
+// A parse files each name as a lookup of that name does, whatever its bytes.
+void FoundByName(const CKSMPParser& parsed)
+{
+    parsed.ForEachField([&](const std::string& name, const std::string& data) {
+        int length = -1;
+        Check(parsed.GetData(name, length) == data.c_str() && length == static_cast<int>(data.size()));
+    });
+}
+
 void RoundTrip(const CKSMPParser& parsed)
 {
+    FoundByName(parsed);
     int length = 0;
     std::unique_ptr<char[]> text(parsed.newGetPacketData(length));
     Check(length >= 1 && text[length - 1] == '\0');

@@ -159,6 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ksmp://a/b/c?x:1=1;y:1=2", 1, "a", "b", "c", "", 2},      // separator byte not checked
         ParseCase{"ksmp://a/b/c?x: 3=abc", 1, "a", "b", "c", "", 1},         // length read like a number
         ParseCase{"ksmp://a/b/c?x:0=", 1, "a", "b", "c", "", 1},
+        // code page bytes in the header: a trail byte that is a capital stays, a '.' after it splits
+        ParseCase{"ksmp://A\xB0\x41/\xB0\x41" "B/\xB0\x41" "C.OK?x:1=1", 1, "a\xB0\x41", "\xB0\x41" "b", "\xB0\x41" "c", "OK", 1},
+        // a command longer than a word scan reads, and one that ends where a word ends
+        ParseCase{"ksmp://a/b/Command_Longer_Than_Sixty_Four_Letters_Which_Is_Read_In_Two_Passes.R?x:1=1", 1, "a",
+                  "b", "command_longer_than_sixty_four_letters_which_is_read_in_two_passes", "R", 1},
+        ParseCase{"ksmp://EightChr/b/CommandX.7?x:1=1", 1, "eightchr", "b", "commandx", "7", 1},
+        // field data of code page bytes right after the '='
+        ParseCase{"ksmp://a/b/c?X:2=\xB0\xA1", 1, "a", "b", "c", "", 1},
         // malformed: missing separators, lengths past the end, negative lengths
         ParseCase{"ksmp://", 0, "", "", "", "", 0},
         ParseCase{"ksmp:/", 0, "", "", "", "", 0},
@@ -172,7 +180,25 @@ INSTANTIATE_TEST_SUITE_P(
         // a length past 2^63 must not wrap back to a small one (here 2)
         ParseCase{"ksmp://a/b/c?x:100000000000000000002=ab", 0, "a", "b", "c", "", 0},
         ParseCase{"ksmp://a/b/c?x:-1=abc", 0, "a", "b", "c", "", 0},
-        ParseCase{"ksmp://a/b/c?x:1=1&y:4=22", 0, "a", "b", "c", "", 1}));
+        ParseCase{"ksmp://a/b/c?x:1=1&y:4=22", 0, "a", "b", "c", "", 1},
+        // a '.' with no '?' after it stores no command
+        ParseCase{"ksmp://a/b/c.ok", 0, "a", "b", "", "", 0}));
+
+// Every cut of a text, parsed from a block of exactly its bytes with no NUL after them, is read
+// without a byte past the block (the sanitizers see any), and is whole only where a field ends.
+TEST(KsmpParseBounds, CutTextsAreReadWithinTheirBytes)
+{
+    const std::string first = "ksmp://From/To/Cmd.ret?Name_of_9:3=abc";
+    const std::string second = first + "&" + std::string(70, 'N') + ":2=xy";
+    const std::string text = second + "&\xB0\x41Name:1=z";
+    for (std::size_t size = 0; size <= text.size(); ++size) {
+        auto block = std::make_unique<char[]>(size);
+        std::memcpy(block.get(), text.data(), size);
+        CKSMPParser m;
+        const bool whole = size == first.size() || size == second.size() || size == text.size();
+        EXPECT_EQ(m.SetPacketData(block.get(), size), whole ? 1 : 0) << size;
+    }
+}
 
 TEST(KsmpParseBounds, NulTerminatedTextStopsAtItsNul)
 {
@@ -244,6 +270,10 @@ TEST(KsmpFieldTable, ParsedAndSetNamesMeet)
     const char* const names[] = {
         "A", "Seven_7", "EIGHT__8", "Nine___9x", "Sixteen_Letters!", "Seventeen_Letters",
         "A_Name_Of_Thirty_Three_Characters",
+        // the longest name read in one pass and the shortest that is not
+        "Sixty_Three_Letters_Sixty_Three_Letters_Sixty_Three_Letters__63",
+        "Sixty_Four_Letters_Sixty_Four_Letters_Sixty_Four_Letters_Sixty_4",
+        "Ascii_Then\xB0\x41Korean",  // code page bytes after the first word
         "\xB0\x41Z",  // a Korean character whose trail byte is a capital, then a capital
         "Z\xB0\x41",
     };
