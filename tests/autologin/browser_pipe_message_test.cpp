@@ -24,9 +24,11 @@ TEST(BrowserPipeMessage, AnswersSurviveTheTripAndDamagedOnesAreRefused)
         EXPECT_EQ(back->userid, login.userid);
         EXPECT_EQ(back->passwd, login.passwd);
         // Every cut of a found answer is refused, as is a byte too many.
-        if (login.status == BrowserLogin::Status::kFound)
-            for (std::size_t n = 0; n < message.size(); ++n)
+        if (login.status == BrowserLogin::Status::kFound) {
+            for (std::size_t n = 0; n < message.size(); ++n) {
                 EXPECT_FALSE(autologin::DecodeBrowserLogin(message.substr(0, n))) << n;
+            }
+        }
         EXPECT_FALSE(autologin::DecodeBrowserLogin(message + 'x'));
     }
     EXPECT_FALSE(autologin::DecodeBrowserLogin(std::string(1, '\x03')));
