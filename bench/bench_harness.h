@@ -1,8 +1,9 @@
-// A small timing harness: runs a body in batches until a minimum time has passed, keeps the
-// best of several rounds, and reports nanoseconds per call, so that a figure can be compared
+// A small timing harness: runs a body in many short batches for a given time, keeps the best
+// batch, and reports nanoseconds per call, so that a figure can be compared
 // with a reference measured in the same run.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,18 +34,27 @@ inline void Keep(const T& value)
 template <class Body>
 double NanosPerCall(const Options& options, Body&& body)
 {
+    // The best of many short batches of about half a millisecond, over rounds x minSeconds in all:
+    // a short batch mostly runs without being descheduled, so the figure holds on a busy machine,
+    // where a long round would take in other programs' share of the processor.
     using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    long long batch = 1;
     double best = 1e300;
-    for (int round = 0; round < options.rounds; ++round) {
-        long long calls = 0;
+    for (;;) {
         const auto start = Clock::now();
-        double elapsed = 0;
-        do {
-            for (int i = 0; i < 64; ++i) body();
-            calls += 64;
-            elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        } while (elapsed < options.minSeconds);
-        best = std::min(best, elapsed * 1e9 / static_cast<double>(calls));
+        for (long long i = 0; i < batch; ++i) body();
+        const double elapsed = seconds(Clock::now() - start);
+        best = std::min(best, elapsed * 1e9 / static_cast<double>(batch));
+        if (elapsed >= 0.0005 || batch >= (1LL << 30)) break;
+        batch *= 2;
+    }
+    const double budget = options.minSeconds * options.rounds;
+    const auto begin = Clock::now();
+    while (seconds(Clock::now() - begin) < budget) {
+        const auto start = Clock::now();
+        for (long long i = 0; i < batch; ++i) body();
+        best = std::min(best, seconds(Clock::now() - start) * 1e9 / static_cast<double>(batch));
     }
     return best;
 }
