@@ -13,4 +13,10 @@ namespace browserhost {
 // session runs, or it does not answer as it should.
 autologin::BrowserLogin AskRunningComponent(const std::string& origin);
 
+// Connects to the running component, if one runs, before the first question: the browser starts
+// the host with the browser session, so the component's check of who connects is done by the
+// time the first login page asks. Without a component this does nothing; the questions then
+// connect themselves.
+void ConnectToRunningComponent();
+
 }  // namespace browserhost

@@ -54,14 +54,26 @@ std::optional<autologin::BrowserLogin> Converse(HANDLE pipe, const std::string& 
     return autologin::DecodeBrowserLogin(std::string_view(message.data(), read));
 }
 
+// One connection for the browser session: the component checks who connects once, not per page.
+fw::Unique<fw::FileHandlePolicy>& KeptConnection()
+{
+    static fw::Unique<fw::FileHandlePolicy> pipe;
+    return pipe;
+}
+
 }  // namespace
+
+void ConnectToRunningComponent()
+{
+    fw::Unique<fw::FileHandlePolicy>& pipe = KeptConnection();
+    if (!pipe) pipe = Connect();
+}
 
 autologin::BrowserLogin AskRunningComponent(const std::string& origin)
 {
-    // One connection for the browser session: the component checks who connects once, not per
-    // page. A connection the component has dropped (idle, or the component ended and maybe
-    // started again) is made anew once.
-    static fw::Unique<fw::FileHandlePolicy> pipe;
+    // A connection the component has dropped (idle, or the component ended and maybe started
+    // again) is made anew once.
+    fw::Unique<fw::FileHandlePolicy>& pipe = KeptConnection();
     if (origin.size() > autologin::kMaxPipeRequestBytes) return NotSignedIn();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool fresh = !pipe;

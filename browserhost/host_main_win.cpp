@@ -18,5 +18,6 @@ int main()
     const browserhost::WriteAll write = [](std::string_view bytes) {
         return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
     };
+    browserhost::ConnectToRunningComponent();
     return browserhost::ServeBrowser(read, write, browserhost::AskRunningComponent);
 }

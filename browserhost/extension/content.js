@@ -1,7 +1,13 @@
-// In every http and https frame once its document is parsed: finds the login fields by the
+// In every http and https frame, the moment its document is parsed: finds the login fields by the
 // watcher's rules and asks the extension's service worker for this frame's login. The service
 // worker learns the frame's origin from the browser; this script never names it. Fills only:
 // nothing is submitted and no button is pressed.
+//
+// The browser runs this script as the document begins, and the script waits for DOMContentLoaded
+// itself: a script run "at document end" is queued behind that event and the page's own work
+// after it, which a login page pays on every load (tens of milliseconds on a busy machine). The
+// listener is on the window in the capture phase and made before any script of the page, so it
+// runs first and the page cannot stop the event before it.
 "use strict";
 
 (() => {
@@ -9,10 +15,6 @@
   // What happened in this frame, for a look from the developer tools (this script's own world;
   // the page cannot see it).
   const note = (outcome) => { globalThis.kelvaraFillOutcome = outcome; };
-
-  if (!rules.isWebAddress(location.href)) return note("not a web page");
-  const fields = rules.loginFieldsOf(document);
-  if (!fields.user) return note("no login fields");
 
   const write = (input, value) => {
     if (!input.isConnected) return;
@@ -22,11 +24,19 @@
     input.dispatchEvent(new Event("change", { bubbles: true }));
   };
 
-  note("asked");
-  chrome.runtime.sendMessage({ kind: "login" }).then((answer) => {
-    if (!answer || answer.status !== "found" || !answer.userid) return note(answer ? answer.status : "no answer");
-    write(fields.user, answer.userid);
-    if (fields.password) write(fields.password, answer.passwd);
-    note("filled");
-  }, () => note("no answer"));
+  const fill = () => {
+    const fields = rules.loginFieldsOf(document);
+    if (!fields.user) return note("no login fields");
+    note("asked");
+    chrome.runtime.sendMessage({ kind: "login" }).then((answer) => {
+      if (!answer || answer.status !== "found" || !answer.userid) return note(answer ? answer.status : "no answer");
+      write(fields.user, answer.userid);
+      if (fields.password) write(fields.password, answer.passwd);
+      note("filled");
+    }, () => note("no answer"));
+  };
+
+  if (!rules.isWebAddress(location.href)) return note("not a web page");
+  if (document.readyState === "loading") window.addEventListener("DOMContentLoaded", fill, { capture: true, once: true });
+  else fill();
 })();

@@ -10,6 +10,7 @@
 #include "autologin/browser_pipe_server.h"
 #include "tests/autologin/data_mgr_fixture_win.h"
 #include "tests/browserhost/host_process_win.h"
+#include "tests/support/message_pump_win.h"
 
 namespace {
 
@@ -113,10 +114,14 @@ TEST_F(HostComponentTest, OnlyTheInstalledHostProgramIsAnswered)
     {
         hosttest::HostProcess host;
         ASSERT_TRUE(host.Started());
+        // The host connects as it starts, before the browser asks anything.
+        EXPECT_TRUE(wintest::PumpUntil([&] { return elsewhere.Refused() == 1; }));
         EXPECT_EQ(host.Ask(Request("http://www.naver.com")), R"({"id":5,"status":"not signed in"})");
         EXPECT_EQ(host.Close(), 0u);
     }
-    EXPECT_EQ(elsewhere.Refused(), 1);
+    // The host connects as it starts, and its question finds that connection dropped and tries
+    // once more: both refused.
+    EXPECT_EQ(elsewhere.Refused(), 2);
     elsewhere.Stop();
 
     // Any other program of the user reaches the pipe but gets no answer.
