@@ -1,7 +1,6 @@
 // The protocol socket: frames out and in, records, close reports, RecvSocket.
 #include "protocol/ksmp_socket_thread.h"
 
-#include <chrono>
 #include <memory>
 #include <new>
 
@@ -75,11 +74,8 @@ void CKSMPSocketThread::OnKSDataReceived(unsigned, char*, int, void*) {}
 void CKSMPSocketThread::OnKSAllDataSent(unsigned, void*) {}
 void CKSMPSocketThread::OnKSSocketClosed(unsigned, int, int, void*) {}
 
-std::uint64_t CKSMPSocketThread::CurrentTick()
-{
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+// Read twice for every message (its receipt and its answer): the platform's cheap clock.
+std::uint64_t CKSMPSocketThread::CurrentTick() { return ksmp::net::TickMs(); }
 
 CKSMPSocketThread::Record* CKSMPSocketThread::newKSUserParam(void* app)
 {

@@ -55,5 +55,8 @@ bool SetReceiveWait(Socket s, int timeoutMs);
 // Runs fn(arg) on a detached thread with the given stack size; false when it could not start.
 bool StartThread(void (*fn)(void*), void* arg, std::size_t stackBytes);
 void SleepMs(int ms);
+// Milliseconds of a monotonic clock for waits measured in seconds: read on every message, so
+// the cheapest such clock of the platform, whose ticks may be a few milliseconds apart.
+std::uint64_t TickMs();
 
 }  // namespace ksmp::net

@@ -236,4 +236,14 @@ void SleepMs(int ms)
     }
 }
 
+std::uint64_t TickMs()
+{
+    // The coarse clock is read from memory the kernel updates at each of its ticks: a few
+    // nanoseconds, where the precise one reads the processor's counter, which costs ten times
+    // more in a virtual machine.
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
+}
+
 }  // namespace ksmp::net

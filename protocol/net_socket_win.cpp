@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <process.h>
 
+#include <chrono>
 #include <new>
 
 namespace ksmp::net {
@@ -194,5 +195,12 @@ bool StartThread(void (*fn)(void*), void* arg, std::size_t stackBytes)
 }
 
 void SleepMs(int ms) { ::Sleep(static_cast<DWORD>(ms)); }
+
+std::uint64_t TickMs()
+{
+    // The performance counter, as before: the system's tick count moves in steps of about 16 ms.
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 }  // namespace ksmp::net

@@ -19,6 +19,11 @@ void ReceiveBuffer::Consumed(int used)
 {
     used = std::clamp(used, 0, m_count);
     if (used == 0) return;
+    // Mostly every byte is used: nothing to move.
+    if (used == m_count) {
+        m_count = 0;
+        return;
+    }
     std::memmove(m_data.get(), m_data.get() + used, static_cast<std::size_t>(m_count - used));
     m_count -= used;
 }

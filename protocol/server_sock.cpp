@@ -165,29 +165,35 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
     const int index = Impl::IndexOf(id);
     if (index <= 0 || length < 0 || (length > 0 && !data)) return 0;
     ConnectionSlot& slot = m_impl->slots[index];
-    bool settled;
-    {
-        std::lock_guard<std::mutex> hold(slot.lock);
-        if (!slot.Holds(id)) return 0;
-        settled = slot.accepted || slot.connect != ConnectionSlot::Connect::Pending;
-    }
     const Timings timings = m_impl->CurrentTimings();
-    // Only an outgoing connection still connecting has anything to wait for.
-    if (!settled) WaitConnected(id, timings.connectedWaitMs);
-
     bool sent = false;
     void* user = nullptr;
     {
-        std::lock_guard<std::mutex> sending(slot.sendLock);
+        // One look at the slot under both locks gives the socket and tells whether the connection
+        // is settled; only an outgoing connection still connecting has anything to wait for, and
+        // it waits without holding the send lock, then looks again.
+        std::unique_lock<std::mutex> sending(slot.sendLock);
         net::Socket sock;
+        bool settled;
         {
+            std::lock_guard<std::mutex> hold(slot.lock);
+            if (!slot.Holds(id)) return 0;
+            settled = slot.accepted || slot.connect != ConnectionSlot::Connect::Pending;
+            sock = slot.sock;
+            user = slot.user;
+        }
+        if (!settled) {
+            sending.unlock();
+            WaitConnected(id, timings.connectedWaitMs);
+            sending.lock();
             std::lock_guard<std::mutex> hold(slot.lock);
             if (!slot.Holds(id)) return 0;
             sock = slot.sock;
             user = slot.user;
         }
         using Clock = std::chrono::steady_clock;
-        auto lastProgress = Clock::now();
+        // Read only once the send has to wait: a message that leaves in one write reads no clock.
+        Clock::time_point lastProgress{};
         int done = 0;
         // Writes first and waits only when the system's buffer is full: a wait before every
         // write would cost a system call per message.
@@ -198,6 +204,7 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
                 break;
             }
             if (wait) {
+                if (lastProgress == Clock::time_point{}) lastProgress = Clock::now();
                 const int ready = net::WaitWritable(sock, std::min(Impl::kWaitSliceMs, timings.sendStallLimitMs));
                 if (ready < 0) break;
                 if (ready == 0 && Clock::now() - lastProgress > std::chrono::milliseconds(timings.sendStallLimitMs))
@@ -217,7 +224,7 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
             }
             done += n;
             wait = n == 0;
-            if (n > 0) lastProgress = Clock::now();
+            if (n > 0 && done < length) lastProgress = Clock::now();
         }
     }
     if (!sent) {

@@ -116,10 +116,9 @@ void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* 
     // A failed switch leaves the socket as it was: never waiting in Recv, so WaitReadable first.
     const bool recvWaits = net::SetReceiveWait(sock, Impl::kWaitSliceMs);
     for (;;) {
-        {
-            std::lock_guard<std::mutex> hold(slot.lock);
-            if (slot.closing) break;
-        }
+        // Every close marks the slot first and shuts the socket after it: a close that this look
+        // misses still ends the receive below.
+        if (slot.closing.load(std::memory_order_acquire)) break;
         if (!buffer.Room()) {
             error = 0;
             break;

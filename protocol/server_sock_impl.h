@@ -25,7 +25,9 @@ struct ConnectionSlot {
     bool inUse = false;
     unsigned id = 0;
     ksmp::net::Socket sock = ksmp::net::kNoSocket;
-    bool closing = false;  // a close was started: the id is no longer valid
+    // A close was started: the id is no longer valid. Written under `lock` like the rest; atomic
+    // so that the connection thread can look at it before each receive without the lock.
+    std::atomic<bool> closing{false};
     bool resetReporting = false;  // ResetConnection reports this connection's error: close after it
     void* user = nullptr;
     bool accepted = false;

@@ -64,7 +64,8 @@ TEST(KsmpFrame, EachFrameOfAConnectionStartsAtTablePositionZero)
 }
 
 // The word-wise encoder must agree with byte i ^ table[i mod 475] at every length and offset
-// where its blocks and the table's period meet.
+// where its blocks and the table's period meet, both in place and where a frame is written,
+// which encodes as it copies.
 TEST(KsmpFrame, EncodingMatchesTheTableModulo475AtEveryBoundary)
 {
     for (std::size_t length : {0u, 1u, 31u, 32u, 33u, 474u, 475u, 476u, 950u, 3799u, 3800u, 3801u, 10007u}) {
@@ -72,10 +73,14 @@ TEST(KsmpFrame, EncodingMatchesTheTableModulo475AtEveryBoundary)
         for (std::size_t i = 0; i < length; ++i) data[i] = static_cast<char>(i * 7 + 3);
         std::string encoded = data;
         ksmp::XorPayload(encoded.data(), encoded.size());
-        for (std::size_t i = 0; i < length; ++i)
-            ASSERT_EQ(static_cast<unsigned char>(data[i] ^ ksmp::FrameTable()[i % 475]),
-                      static_cast<unsigned char>(encoded[i]))
-                << "length " << length << " byte " << i;
+        std::string wire;
+        ASSERT_TRUE(ksmp::AppendFrame(wire, ksmp::kKindData, ksmp::kSubKindMessage, data.data(), length));
+        ASSERT_EQ(8 + length, wire.size());
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto expected = static_cast<unsigned char>(data[i] ^ ksmp::FrameTable()[i % 475]);
+            ASSERT_EQ(expected, static_cast<unsigned char>(encoded[i])) << "length " << length << " byte " << i;
+            ASSERT_EQ(expected, static_cast<unsigned char>(wire[8 + i])) << "frame of " << length << " byte " << i;
+        }
     }
 }
 

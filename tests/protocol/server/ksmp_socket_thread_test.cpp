@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/ksmp_parser.h"
+#include "protocol/net_socket.h"
 #include "tests/support/raw_peer.h"
 #include "tests/support/wire_frames.h"
 #include "tests/protocol/server/recording_ks.h"
@@ -362,6 +363,24 @@ TEST_F(KSMPSocketTest, ConnectFailuresAndResetsHaveTheirReports)
     client.ResetConnection(0);
     EXPECT_EQ(0, ClosedOf(clientLog, open).a);
     EXPECT_EQ(20, ClosedOf(clientLog, open).b);
+}
+
+// Supervision's clock is the platform's cheap one: it must count milliseconds of the same
+// monotonic time as the precise clock, behind it by no more than one of the system's ticks.
+TEST(KSMPSocketClock, TheSupervisionClockKeepsToTheMonotonicClockInMilliseconds)
+{
+    using namespace std::chrono;
+    const auto preciseMs = [] { return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count(); };
+    const auto before = preciseMs();
+    const auto first = static_cast<long long>(ksmp::net::TickMs());
+    const auto after = preciseMs();
+    EXPECT_LE(before - 50, first);
+    EXPECT_LE(first, after + 1);
+    // It moves on: a wait with a limit for its next tick.
+    long long now = first;
+    for (const auto limit = steady_clock::now() + seconds(5); now == first && steady_clock::now() < limit;)
+        now = static_cast<long long>(ksmp::net::TickMs());
+    EXPECT_GT(now, first);
 }
 
 TEST(KSMPSocketTexts, CloseTextsOfThisSocket)
