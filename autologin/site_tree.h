@@ -31,6 +31,17 @@ struct TreeItemRecord {
     bool login = false;       // a user id is stored for the entry
 };
 
+// A whole list for CTreeCtrlEx::Fill: the groups in the store's order, each with its entries.
+struct TreeFillEntry {
+    std::string url;
+    std::string description;
+    bool login = false;
+};
+struct TreeFillGroup {
+    std::string name;
+    std::vector<TreeFillEntry> entries;
+};
+
 }  // namespace autologin
 
 class CTreeCtrlEx : public fw::TreeView {
@@ -62,6 +73,11 @@ public:
     bool RemoveGroup(const std::string& name);
     bool RemoveEntry(const std::string& url);
     void DeleteAllItems() noexcept;
+    // Empties the tree and shows the whole list, as AddGroup (with the saved open state) and
+    // AddEntry would one item at a time: a repeated group name gathers its entries under the first,
+    // a repeated address is shown once. Each level is put in order before it goes into the
+    // control, so a list of thousands costs about what the control takes to hold it.
+    void Fill(std::vector<autologin::TreeFillGroup> groups);
 
     HTREEITEM FindGroup(const std::string& name) const;
     HTREEITEM FindEntry(const std::string& url) const;
@@ -102,6 +118,9 @@ private:
     HeldRecord* MutableRecord(HTREEITEM item) const noexcept;
     bool IsPlaceholder(HTREEITEM item) const noexcept { return m_placeholders.count(item) != 0; }
     HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord> record);
+    // Appends an item to a level that is being filled in order; the record is taken only when the
+    // item was made.
+    HTREEITEM AppendItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord>& record);
     void EnsurePlaceholder(HTREEITEM group);
     void RemovePlaceholder(HTREEITEM group);
     // Deletes the item with its children and forgets their records.

@@ -31,6 +31,14 @@ void RoomForOne(Container& container)
 std::string LocaleSortKey(const std::string& text)
 {
     const int length = static_cast<int>(text.size());
+    // Most keys fit here, which spares asking for the size first: a fill makes thousands.
+    char buffer[512];
+    if (const int made = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, buffer, sizeof buffer);
+        made > 0) {
+        std::size_t used = static_cast<std::size_t>(made);
+        while (used > 0 && buffer[used - 1] == '\0') --used;
+        return std::string(buffer, used);
+    }
     const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, nullptr, 0);
     if (size <= 0) return text;
     std::string key(static_cast<std::size_t>(size), '\0');
@@ -89,6 +97,20 @@ HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int
                                         });
     if (place != siblings->end()) m_unsorted.insert(parent);
     siblings->insert(place, item);
+    m_records.emplace(item, std::move(record));
+    return item;
+}
+
+HTREEITEM CTreeCtrlEx::AppendItem(HTREEITEM parent, const std::string& text, int image,
+                                  std::unique_ptr<HeldRecord>& record)
+{
+    RoomForOne(m_records);
+    std::vector<HTREEITEM>& siblings = m_sorted[parent];
+    RoomForOne(siblings);
+    HTREEITEM item = Insert({.text = text, .parent = parent, .after = TVI_LAST, .image = image,
+                             .param = reinterpret_cast<LPARAM>(record.get())});
+    if (!item) return nullptr;
+    siblings.push_back(item);
     m_records.emplace(item, std::move(record));
     return item;
 }

@@ -1,0 +1,91 @@
+// CTreeCtrlEx: the whole list shown at once, as the panel shows it after every load. Each level
+// is put in order here and goes into the control in that order, so the control never sorts and
+// no group gets a placeholder only to lose it to its first entry.
+#include "autologin/site_tree.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "autologin/site_tree_rules.h"
+
+void CTreeCtrlEx::Fill(std::vector<autologin::TreeFillGroup> groups)
+{
+    DeleteAllItems();
+    if (!m_hwnd) return;
+    using Held = std::unique_ptr<HeldRecord>;
+    struct Level {
+        Held group;
+        std::vector<Held> entries;
+    };
+    // Gathered first in the list's order: a group name seen again adds to the first group, an
+    // address seen again is left out, as adding them one at a time does.
+    std::vector<Level> levels;
+    levels.reserve(groups.size());
+    std::unordered_map<std::string_view, std::size_t> levelOf;  // by the record's own name
+    levelOf.reserve(groups.size());
+    std::size_t entryCount = 0;
+    for (const autologin::TreeFillGroup& group : groups) entryCount += group.entries.size();
+    m_entryItems.reserve(entryCount);
+    for (autologin::TreeFillGroup& group : groups) {
+        auto found = levelOf.find(group.name);
+        if (found == levelOf.end()) {
+            auto record = std::make_unique<HeldRecord>();
+            record->kind = ItemRecord::kGroup;
+            record->group = std::move(group.name);
+            Rekey(*record);
+            found = levelOf.emplace(record->group, levels.size()).first;
+            levels.push_back({std::move(record), {}});
+        }
+        Level& level = levels[found->second];
+        for (autologin::TreeFillEntry& entry : group.entries) {
+            // Noted now against repeats; the item comes once the level is in order.
+            if (!m_entryItems.try_emplace(entry.url, nullptr).second) continue;
+            auto record = std::make_unique<HeldRecord>();
+            record->kind = ItemRecord::kEntry;
+            record->group = level.group->group;
+            record->url = std::move(entry.url);
+            record->description = std::move(entry.description);
+            record->login = entry.login;
+            Rekey(*record);
+            level.entries.push_back(std::move(record));
+        }
+    }
+    groups.clear();
+
+    const auto before = [](const Held& a, const Held& b) { return Compare(*a, *b) < 0; };
+    std::stable_sort(levels.begin(), levels.end(),
+                     [&before](const Level& a, const Level& b) { return before(a.group, b.group); });
+    m_records.reserve(levels.size() + entryCount);
+    m_groupItems.reserve(levels.size());
+    m_sorted.reserve(levels.size() + 1);
+    m_sorted[TVI_ROOT].reserve(levels.size());
+    for (Level& level : levels) {
+        HeldRecord& groupRecord = *level.group;
+        HTREEITEM group = AppendItem(TVI_ROOT, groupRecord.group, ImageIndex(autologin::TreeImage::kFolderClosed),
+                                     level.group);
+        if (!group) {
+            for (const Held& entry : level.entries) m_entryItems.erase(entry->url);
+            continue;
+        }
+        m_groupItems.emplace(groupRecord.group, group);
+        std::stable_sort(level.entries.begin(), level.entries.end(), before);
+        m_sorted[group].reserve(level.entries.size());
+        for (Held& entry : level.entries) {
+            const HeldRecord& record = *entry;
+            const int image = ImageIndex(autologin::EntryImage(record.url, record.login));
+            if (HTREEITEM item = AppendItem(group, record.description, image, entry))
+                m_entryItems[record.url] = item;
+            else
+                m_entryItems.erase(record.url);
+        }
+        EnsurePlaceholder(group);
+        if (SavedFolderState(groupRecord.group) == 1) {
+            // The state comes from the settings: expanding to it writes nothing back.
+            m_quietExpand = true;
+            ExpandGroup(group, true);
+            m_quietExpand = false;
+        }
+    }
+}
