@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -118,6 +119,8 @@ private:
     HeldRecord* MutableRecord(HTREEITEM item) const noexcept;
     bool IsPlaceholder(HTREEITEM item) const noexcept { return m_placeholders.count(item) != 0; }
     HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord> record);
+    // Fill's work once the tree is empty.
+    void FillLevels(std::vector<autologin::TreeFillGroup>& groups);
     // Appends an item to a level that is being filled in order; the record is taken only when the
     // item was made.
     HTREEITEM AppendItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord>& record);
@@ -168,8 +171,10 @@ private:
     std::unordered_map<HTREEITEM, std::unique_ptr<HeldRecord>> m_records;
     std::unordered_set<HTREEITEM> m_placeholders;
     std::unordered_map<HTREEITEM, HTREEITEM> m_placeholderOf;  // group -> its placeholder
-    std::unordered_map<std::string, HTREEITEM> m_groupItems;  // by name
-    std::unordered_map<std::string, HTREEITEM> m_entryItems;  // by URL
+    // By the record's own name or URL (the record outlives its key here): a fill of thousands
+    // makes no second copy of each address.
+    std::unordered_map<std::string_view, HTREEITEM> m_groupItems;
+    std::unordered_map<std::string_view, HTREEITEM> m_entryItems;
     // Each parent's children that have records, in sorted order (the root as TVI_ROOT): where a
     // new item belongs is found here, without asking the control.
     std::unordered_map<HTREEITEM, std::vector<HTREEITEM>> m_sorted;

@@ -14,10 +14,26 @@ void CTreeCtrlEx::Fill(std::vector<autologin::TreeFillGroup> groups)
 {
     DeleteAllItems();
     if (!m_hwnd) return;
+    try {
+        FillLevels(groups);
+    } catch (...) {
+        // The indexes may still name records that went with the unwinding: nothing half made stays.
+        m_quietExpand = false;
+        DeleteAllItems();
+        throw;
+    }
+}
+
+void CTreeCtrlEx::FillLevels(std::vector<autologin::TreeFillGroup>& groups)
+{
     using Held = std::unique_ptr<HeldRecord>;
+    struct Entry {
+        Held record;
+        HTREEITEM* slot;  // its place in the index by URL
+    };
     struct Level {
         Held group;
-        std::vector<Held> entries;
+        std::vector<Entry> entries;
     };
     // Gathered first in the list's order: a group name seen again adds to the first group, an
     // address seen again is left out, as adding them one at a time does.
@@ -27,6 +43,7 @@ void CTreeCtrlEx::Fill(std::vector<autologin::TreeFillGroup> groups)
     levelOf.reserve(groups.size());
     std::size_t entryCount = 0;
     for (const autologin::TreeFillGroup& group : groups) entryCount += group.entries.size();
+    // Reserved, so that no index entry moves while the slots below point at them.
     m_entryItems.reserve(entryCount);
     for (autologin::TreeFillGroup& group : groups) {
         auto found = levelOf.find(group.name);
@@ -39,17 +56,19 @@ void CTreeCtrlEx::Fill(std::vector<autologin::TreeFillGroup> groups)
             levels.push_back({std::move(record), {}});
         }
         Level& level = levels[found->second];
+        level.entries.reserve(level.entries.size() + group.entries.size());
         for (autologin::TreeFillEntry& entry : group.entries) {
-            // Noted now against repeats; the item comes once the level is in order.
-            if (!m_entryItems.try_emplace(entry.url, nullptr).second) continue;
             auto record = std::make_unique<HeldRecord>();
+            record->url = std::move(entry.url);
+            // Noted now against repeats; the item comes once the level is in order.
+            const auto [slot, added] = m_entryItems.try_emplace(record->url, nullptr);
+            if (!added) continue;
             record->kind = ItemRecord::kEntry;
             record->group = level.group->group;
-            record->url = std::move(entry.url);
             record->description = std::move(entry.description);
             record->login = entry.login;
             Rekey(*record);
-            level.entries.push_back(std::move(record));
+            level.entries.push_back({std::move(record), &slot->second});
         }
     }
     groups.clear();
@@ -66,17 +85,18 @@ void CTreeCtrlEx::Fill(std::vector<autologin::TreeFillGroup> groups)
         HTREEITEM group = AppendItem(TVI_ROOT, groupRecord.group, ImageIndex(autologin::TreeImage::kFolderClosed),
                                      level.group);
         if (!group) {
-            for (const Held& entry : level.entries) m_entryItems.erase(entry->url);
+            for (const Entry& entry : level.entries) m_entryItems.erase(entry.record->url);
             continue;
         }
         m_groupItems.emplace(groupRecord.group, group);
-        std::stable_sort(level.entries.begin(), level.entries.end(), before);
+        std::stable_sort(level.entries.begin(), level.entries.end(),
+                         [&before](const Entry& a, const Entry& b) { return before(a.record, b.record); });
         m_sorted[group].reserve(level.entries.size());
-        for (Held& entry : level.entries) {
-            const HeldRecord& record = *entry;
+        for (Entry& entry : level.entries) {
+            const HeldRecord& record = *entry.record;
             const int image = ImageIndex(autologin::EntryImage(record.url, record.login));
-            if (HTREEITEM item = AppendItem(group, record.description, image, entry))
-                m_entryItems[record.url] = item;
+            if (HTREEITEM item = AppendItem(group, record.description, image, entry.record))
+                *entry.slot = item;
             else
                 m_entryItems.erase(record.url);
         }

@@ -249,9 +249,10 @@ HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
     record->group = name;
     Rekey(*record);
     RoomForOne(m_groupItems);
+    const std::string& key = record->group;
     HTREEITEM group = InsertItem(TVI_ROOT, name, ImageIndex(TreeImage::kFolderClosed), std::move(record));
     if (!group) return nullptr;
-    m_groupItems[name] = group;
+    m_groupItems[key] = group;
     EnsurePlaceholder(group);
     if (useSavedState && SavedFolderState(name) == 1) {
         // The state comes from the settings: expanding to it writes nothing back.
@@ -278,12 +279,13 @@ HTREEITEM CTreeCtrlEx::AddEntry(const std::string& group, const std::string& url
     Rekey(*record);
     RoomForOne(m_entryItems);
     RemovePlaceholder(parent);
+    const std::string& key = record->url;
     HTREEITEM entry = InsertItem(parent, description, ImageIndex(autologin::EntryImage(url, login)), std::move(record));
     if (!entry) {
         EnsurePlaceholder(parent);
         return nullptr;
     }
-    m_entryItems[url] = entry;
+    m_entryItems[key] = entry;
     return entry;
 }
 
@@ -294,13 +296,15 @@ bool CTreeCtrlEx::RenameGroup(const std::string& oldName, const std::string& new
     if (oldName == newName) return true;
     if (FindGroup(newName)) return false;  // names stay unique, as in the store
     HeldRecord* record = MutableRecord(group);
+    std::string name = newName;
     std::string key = LocaleSortKey(newName);
     RoomForOne(m_groupItems);
     if (!SetItemText(group, newName)) return false;
-    record->group = newName;
-    record->sortKey = std::move(key);
+    // Out of the index before its key, the record's name, changes.
     m_groupItems.erase(oldName);
-    m_groupItems[newName] = group;
+    record->group = std::move(name);
+    record->sortKey = std::move(key);
+    m_groupItems[record->group] = group;
     for (HTREEITEM child = Child(group); child; child = NextSibling(child))
         if (ItemRecord* entry = MutableRecord(child)) entry->group = newName;
     // The open state follows the group to its new name.
