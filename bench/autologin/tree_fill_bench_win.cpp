@@ -214,8 +214,10 @@ int main(int argc, char** argv)
     const std::vector<Group> groups = SampleList();
 
     HWND plain = MakeTree(host);
-    CTreeCtrlEx site;
-    if (!plain || !site.Attach(MakeTree(host))) {
+    // Each way of filling has a tree of its own: the control empties a tree made in another order
+    // at another cost.
+    CTreeCtrlEx site, itemByItemSite;
+    if (!plain || !site.Attach(MakeTree(host)) || !itemByItemSite.Attach(MakeTree(host))) {
         std::fprintf(stderr, "tree_fill_bench: the tree controls could not be made\n");
         return 1;
     }
@@ -230,7 +232,7 @@ int main(int argc, char** argv)
             site.Fill(std::move(list));
             site.Root();
         });
-        const Sample itemByItem = Measure([&] { FillSiteTreeItemByItem(site, groups); });
+        const Sample itemByItem = Measure([&] { FillSiteTreeItemByItem(itemByItemSite, groups); });
         if (round == 0) continue;  // warming up
         plainFills.samples.push_back(plainFill);
         siteFills.samples.push_back(siteFill);
@@ -247,6 +249,7 @@ int main(int argc, char** argv)
     Report("plain tree view sorted after every insertion", sortedFills, plainFills, "");
     site.DeleteAllItems();
     site.Detach();
+    itemByItemSite.Detach();
     DestroyWindow(host);
     return 0;
 }
