@@ -104,9 +104,24 @@ public:
 
 private:
     using ItemRecord = autologin::TreeItemRecord;
-    // A record with its text's sort key under the user's locale, made once for each text.
+    // A text's sort key under the user's locale: kept in the record when short, as nearly all
+    // are, so that a fill of thousands allocates nothing for them.
+    class SortKey {
+    public:
+        void Assign(std::string_view key);
+        std::string_view View() const noexcept
+        {
+            return m_long.empty() ? std::string_view(m_short, m_size) : std::string_view(m_long);
+        }
+
+    private:
+        char m_short[47] = {};
+        unsigned char m_size = 0;
+        std::string m_long;
+    };
+    // A record with its text's sort key, made once for each text.
     struct HeldRecord : ItemRecord {
-        std::string sortKey;
+        SortKey sortKey;
     };
 
     static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -135,6 +150,7 @@ private:
     void SortPending() noexcept;
     static int Compare(const HeldRecord& a, const HeldRecord& b);
     static void Rekey(HeldRecord& record);
+    static void MakeSortKey(const std::string& text, SortKey& out);
     void SetFolderImage(HTREEITEM group, bool open) const noexcept;
     void ToggleGroup(HTREEITEM group);
     int SavedFolderState(const std::string& name);

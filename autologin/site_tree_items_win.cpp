@@ -26,33 +26,49 @@ void RoomForOne(Container& container)
     }
 }
 
-// The text's sort key for the user's locale: keys compare as the locale compares the texts, and
-// making one per text is far cheaper than comparing texts again on every insertion.
-std::string LocaleSortKey(const std::string& text)
-{
-    const int length = static_cast<int>(text.size());
-    // Most keys fit here, which spares asking for the size first: a fill makes thousands.
-    char buffer[512];
-    if (const int made = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, buffer, sizeof buffer);
-        made > 0) {
-        std::size_t used = static_cast<std::size_t>(made);
-        while (used > 0 && buffer[used - 1] == '\0') --used;
-        return std::string(buffer, used);
-    }
-    const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, nullptr, 0);
-    if (size <= 0) return text;
-    std::string key(static_cast<std::size_t>(size), '\0');
-    if (LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, key.data(), size) <= 0) return text;
-    while (!key.empty() && key.back() == '\0') key.pop_back();
-    return key;
-}
-
 const std::string& SortText(const TreeItemRecord& record)
 {
     return record.kind == TreeItemRecord::kGroup ? record.group : record.description;
 }
 
 }  // namespace
+
+void CTreeCtrlEx::SortKey::Assign(std::string_view key)
+{
+    if (key.size() <= sizeof m_short) {
+        std::copy(key.begin(), key.end(), m_short);
+        m_size = static_cast<unsigned char>(key.size());
+        m_long.clear();
+    } else {
+        m_long.assign(key);
+    }
+}
+
+// The text's sort key for the user's locale: keys compare as the locale compares the texts, and
+// making one per text is far cheaper than comparing texts again on every insertion.
+void CTreeCtrlEx::MakeSortKey(const std::string& text, SortKey& out)
+{
+    const int length = static_cast<int>(text.size());
+    // Most keys fit here, which spares asking for the size first: a fill makes thousands.
+    char buffer[512];
+    const auto trimmed = [](const char* key, int size) {
+        std::size_t used = static_cast<std::size_t>(size);
+        while (used > 0 && key[used - 1] == '\0') --used;
+        return std::string_view(key, used);
+    };
+    if (const int made = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, buffer, sizeof buffer);
+        made > 0) {
+        out.Assign(trimmed(buffer, made));
+        return;
+    }
+    const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, nullptr, 0);
+    std::string key(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    if (size <= 0 || LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, key.data(), size) <= 0) {
+        out.Assign(text);
+        return;
+    }
+    out.Assign(trimmed(key.data(), size));
+}
 
 // Items and records.
 
@@ -181,12 +197,14 @@ int CALLBACK CTreeCtrlEx::CompareItems(LPARAM first, LPARAM second, LPARAM) noex
 int CTreeCtrlEx::Compare(const HeldRecord& a, const HeldRecord& b)
 {
     return autologin::CompareItemTexts(SortText(a), SortText(b),
-                                       [&a, &b](std::string_view, std::string_view) { return a.sortKey.compare(b.sortKey); });
+                                       [&a, &b](std::string_view, std::string_view) {
+                                           return a.sortKey.View().compare(b.sortKey.View());
+                                       });
 }
 
 void CTreeCtrlEx::Rekey(HeldRecord& record)
 {
-    record.sortKey = LocaleSortKey(SortText(record));
+    MakeSortKey(SortText(record), record.sortKey);
 }
 
 void CTreeCtrlEx::SortChildren(HTREEITEM parent)
@@ -297,7 +315,8 @@ bool CTreeCtrlEx::RenameGroup(const std::string& oldName, const std::string& new
     if (FindGroup(newName)) return false;  // names stay unique, as in the store
     HeldRecord* record = MutableRecord(group);
     std::string name = newName;
-    std::string key = LocaleSortKey(newName);
+    SortKey key;
+    MakeSortKey(newName, key);
     RoomForOne(m_groupItems);
     if (!SetItemText(group, newName)) return false;
     // Out of the index before its key, the record's name, changes.
@@ -318,7 +337,8 @@ bool CTreeCtrlEx::UpdateEntry(const std::string& url, const std::string& descrip
     HTREEITEM entry = FindEntry(url);
     if (!entry || !SetItemText(entry, description)) return false;
     HeldRecord* record = MutableRecord(entry);
-    std::string key = LocaleSortKey(description);
+    SortKey key;
+    MakeSortKey(description, key);
     record->description = description;
     record->sortKey = std::move(key);
     record->login = login;
