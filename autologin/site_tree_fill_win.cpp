@@ -43,7 +43,7 @@ void CTreeCtrlEx::FillLevels(std::vector<autologin::TreeFillGroup>& groups)
     levelOf.reserve(groups.size());
     std::size_t entryCount = 0;
     for (const autologin::TreeFillGroup& group : groups) entryCount += group.entries.size();
-    // Reserved, so that no index entry moves while the slots below point at them.
+    // Room for all at once; the slots below stay where they are whatever the index does.
     m_entryItems.reserve(entryCount);
     for (autologin::TreeFillGroup& group : groups) {
         auto found = levelOf.find(group.name);

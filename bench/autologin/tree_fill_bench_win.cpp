@@ -1,6 +1,8 @@
 // Filling the component's site tree with 10,000 entries in 200 groups under Wine, as the panel
 // fills it after every list load (emptied, then the whole list at once, the control hidden
-// meanwhile), against a plain tree view given the same items in the same run.
+// meanwhile), against a plain tree view given the same items in the same run. Three figures for
+// each ratio, as the machine may be shared: the best rounds' ratio, the median of the rounds'
+// ratios, and the ratio of this thread's processor time.
 #include <windows.h>
 #include <commctrl.h>
 
