@@ -77,7 +77,7 @@ public:
     // Empties the tree and shows the whole list, as AddGroup (with the saved open state) and
     // AddEntry would one item at a time: a repeated group name gathers its entries under the first,
     // a repeated address is shown once. Each level is put in order before it goes into the
-    // control, so a list of thousands costs about what the control takes to hold it.
+    // control, so a list of thousands costs little more than the control takes to hold it.
     void Fill(std::vector<autologin::TreeFillGroup> groups);
 
     HTREEITEM FindGroup(const std::string& name) const;

@@ -79,6 +79,21 @@ int ShownItems(const CAutoLoginStore& store)
     return items;
 }
 
+// The member's list from the client-processing server over a blocking socket, as the data
+// manager asks for it; false when it does not come whole.
+bool AskList(std::uint16_t cpPort, CAutoLoginStore& store)
+{
+    nettest::RawPeer peer;
+    CKSMPParser request("ATLN_DATA_MGR", "cpsvr", "req_autologin");
+    request.SetString("skey", altest::kClientKey);
+    request.SetString("uid", altest::kDemoUser);
+    CKSMPParser answer;
+    if (!peer.Connect(cpPort) || !peer.Ask(request, answer, 10000)) return false;
+    peer.Close();
+    std::vector<autologin::LoadProblem> problems;
+    return autologin::LoadServerList(answer, store, problems);
+}
+
 // One sign-in's success to the open panel with its whole tree painted: seconds, or -1.
 double PanelRound(Bus& bus, std::uint16_t cpPort, int expectedItems)
 {
@@ -109,16 +124,8 @@ double PanelRound(Bus& bus, std::uint16_t cpPort, int expectedItems)
 double PlainRound(std::uint16_t cpPort, int expectedItems)
 {
     const auto start = Clock::now();
-    nettest::RawPeer peer;
-    CKSMPParser request("ATLN_DATA_MGR", "cpsvr", "req_autologin");
-    request.SetString("skey", altest::kClientKey);
-    request.SetString("uid", altest::kDemoUser);
-    CKSMPParser answer;
-    if (!peer.Connect(cpPort) || !peer.Ask(request, answer, 10000)) return -1;
-    peer.Close();
     CAutoLoginStore store;
-    std::vector<autologin::LoadProblem> problems;
-    if (!autologin::LoadServerList(answer, store, problems)) return -1;
+    if (!AskList(cpPort, store)) return -1;
     HWND host = CreateWindowExA(0, "STATIC", "plain", WS_POPUP | WS_VISIBLE, 700, 40, 260, 600, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
     HWND tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 260, 600, host,
@@ -150,15 +157,8 @@ double PlainRound(std::uint16_t cpPort, int expectedItems)
 // The list as the service holds it, for the count of items both trees must show.
 int ExpectedItems(std::uint16_t cpPort)
 {
-    nettest::RawPeer peer;
-    CKSMPParser request("ATLN_DATA_MGR", "cpsvr", "req_autologin");
-    request.SetString("skey", altest::kClientKey);
-    request.SetString("uid", altest::kDemoUser);
-    CKSMPParser answer;
-    if (!peer.Connect(cpPort) || !peer.Ask(request, answer, 10000)) return -1;
     CAutoLoginStore store;
-    std::vector<autologin::LoadProblem> problems;
-    return autologin::LoadServerList(answer, store, problems) ? ShownItems(store) : -1;
+    return AskList(cpPort, store) ? ShownItems(store) : -1;
 }
 
 double Median(std::vector<double> values)
