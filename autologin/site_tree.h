@@ -123,6 +123,24 @@ private:
     struct HeldRecord : ItemRecord {
         SortKey sortKey;
     };
+    // The records' memory, kept in blocks and used again: a fill of thousands allocates a few
+    // blocks, not a record each, and the next fill finds them ready.
+    class RecordPool {
+    public:
+        // Gives a record back to the pool it came from.
+        struct Return {
+            RecordPool* pool = nullptr;
+            void operator()(HeldRecord* record) const noexcept { pool->Release(record); }
+        };
+        HeldRecord* Take();
+        void Release(HeldRecord* record) noexcept;
+
+    private:
+        std::vector<std::unique_ptr<HeldRecord[]>> m_blocks;
+        std::vector<HeldRecord*> m_free;  // room for every record of the blocks
+    };
+    using RecordPtr = std::unique_ptr<HeldRecord, RecordPool::Return>;
+    RecordPtr NewRecord() { return RecordPtr(m_pool.Take(), RecordPool::Return{&m_pool}); }
 
     static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -133,12 +151,12 @@ private:
     // Items and records (site_tree_win.cpp).
     HeldRecord* MutableRecord(HTREEITEM item) const noexcept;
     bool IsPlaceholder(HTREEITEM item) const noexcept { return m_placeholders.count(item) != 0; }
-    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord> record);
+    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, RecordPtr record);
     // Fill's work once the tree is empty.
     void FillLevels(std::vector<autologin::TreeFillGroup>& groups);
     // Appends an item to a level that is being filled in order; the record is taken only when the
     // item was made.
-    HTREEITEM AppendItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord>& record);
+    HTREEITEM AppendItem(HTREEITEM parent, const std::string& text, int image, RecordPtr& record);
     void EnsurePlaceholder(HTREEITEM group);
     void RemovePlaceholder(HTREEITEM group);
     // Deletes the item with its children and forgets their records.
@@ -184,7 +202,8 @@ private:
 
     WNDPROC m_treeProc = nullptr;
     fw::ImageList m_images;
-    std::unordered_map<HTREEITEM, std::unique_ptr<HeldRecord>> m_records;
+    RecordPool m_pool;  // before the records, which go back to it
+    std::unordered_map<HTREEITEM, RecordPtr> m_records;
     std::unordered_set<HTREEITEM> m_placeholders;
     std::unordered_map<HTREEITEM, HTREEITEM> m_placeholderOf;  // group -> its placeholder
     // By the record's own name or URL (the record outlives its key here): a fill of thousands

@@ -26,7 +26,7 @@ void CTreeCtrlEx::Fill(std::vector<autologin::TreeFillGroup> groups)
 
 void CTreeCtrlEx::FillLevels(std::vector<autologin::TreeFillGroup>& groups)
 {
-    using Held = std::unique_ptr<HeldRecord>;
+    using Held = RecordPtr;
     struct Entry {
         Held record;
         HTREEITEM* slot;  // its place in the index by URL
@@ -48,7 +48,7 @@ void CTreeCtrlEx::FillLevels(std::vector<autologin::TreeFillGroup>& groups)
     for (autologin::TreeFillGroup& group : groups) {
         auto found = levelOf.find(group.name);
         if (found == levelOf.end()) {
-            auto record = std::make_unique<HeldRecord>();
+            Held record = NewRecord();
             record->kind = ItemRecord::kGroup;
             record->group = std::move(group.name);
             Rekey(*record);
@@ -58,7 +58,7 @@ void CTreeCtrlEx::FillLevels(std::vector<autologin::TreeFillGroup>& groups)
         Level& level = levels[found->second];
         level.entries.reserve(level.entries.size() + group.entries.size());
         for (autologin::TreeFillEntry& entry : group.entries) {
-            auto record = std::make_unique<HeldRecord>();
+            Held record = NewRecord();
             record->url = std::move(entry.url);
             // Noted now against repeats; the item comes once the level is in order.
             const auto [slot, added] = m_entryItems.try_emplace(record->url, nullptr);

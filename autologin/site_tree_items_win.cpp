@@ -70,6 +70,27 @@ void CTreeCtrlEx::MakeSortKey(const std::string& text, SortKey& out)
     out.Assign(trimmed(key.data(), size));
 }
 
+CTreeCtrlEx::HeldRecord* CTreeCtrlEx::RecordPool::Take()
+{
+    if (m_free.empty()) {
+        constexpr std::size_t kBlock = 256;
+        m_free.reserve((m_blocks.size() + 1) * kBlock);
+        m_blocks.push_back(std::make_unique<HeldRecord[]>(kBlock));
+        HeldRecord* block = m_blocks.back().get();
+        for (std::size_t i = kBlock; i > 0; --i) m_free.push_back(block + i - 1);
+    }
+    HeldRecord* record = m_free.back();
+    m_free.pop_back();
+    return record;
+}
+
+void CTreeCtrlEx::RecordPool::Release(HeldRecord* record) noexcept
+{
+    if (!record) return;
+    *record = HeldRecord{};
+    m_free.push_back(record);  // never grows: there is room for every record
+}
+
 // Items and records.
 
 const autologin::TreeItemRecord* CTreeCtrlEx::Record(HTREEITEM item) const noexcept
@@ -84,7 +105,7 @@ CTreeCtrlEx::HeldRecord* CTreeCtrlEx::MutableRecord(HTREEITEM item) const noexce
 }
 
 HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int image,
-                                  std::unique_ptr<HeldRecord> record)
+                                  RecordPtr record)
 {
     // Room first, so that the control's item and our note of it are made together.
     RoomForOne(m_records);
@@ -118,7 +139,7 @@ HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int
 }
 
 HTREEITEM CTreeCtrlEx::AppendItem(HTREEITEM parent, const std::string& text, int image,
-                                  std::unique_ptr<HeldRecord>& record)
+                                  RecordPtr& record)
 {
     RoomForOne(m_records);
     std::vector<HTREEITEM>& siblings = m_sorted[parent];
@@ -262,7 +283,7 @@ HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
 {
     if (!m_hwnd) return nullptr;
     if (HTREEITEM existing = FindGroup(name)) return existing;
-    auto record = std::make_unique<HeldRecord>();
+    RecordPtr record = NewRecord();
     record->kind = ItemRecord::kGroup;
     record->group = name;
     Rekey(*record);
@@ -288,7 +309,7 @@ HTREEITEM CTreeCtrlEx::AddEntry(const std::string& group, const std::string& url
     if (HTREEITEM existing = FindEntry(url)) return existing;
     HTREEITEM parent = FindGroup(group);
     if (!parent) return nullptr;
-    auto record = std::make_unique<HeldRecord>();
+    RecordPtr record = NewRecord();
     record->kind = ItemRecord::kEntry;
     record->group = group;
     record->url = url;
