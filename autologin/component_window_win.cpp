@@ -2,6 +2,7 @@
 // first-run question and its end.
 #include "autologin/component_window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "autologin/autologin_data_mgr.h"
@@ -170,20 +171,23 @@ void CKelvaraCompDlg::BuildTree()
 {
     HWND tree = m_tree.Hwnd();
     ShowWindow(tree, SW_HIDE);
-    m_tree.DeleteAllItems();
     CKSMPParser groups = Ask("atln_data_mgr", "group_list");
     const int groupCount = groups.GetReturnInt();
+    std::vector<autologin::TreeFillGroup> list;
+    list.reserve(static_cast<std::size_t>(std::max(groupCount, 0)));
     for (int i = 0; i < groupCount; ++i) {
-        const std::string name = groups.GetString(i);
-        m_tree.AddGroup(name, true);
-        CKSMPParser entries = Ask("atln_data_mgr", "get_info_by_group", {{"group_name", name}});
+        autologin::TreeFillGroup& group = list.emplace_back();
+        group.name = groups.GetString(i);
+        CKSMPParser entries = Ask("atln_data_mgr", "get_info_by_group", {{"group_name", group.name}});
         const int entryCount = entries.GetReturnInt();
+        group.entries.reserve(static_cast<std::size_t>(std::max(entryCount, 0)));
         for (int k = 0; k < entryCount; ++k) {
             const std::string prefix = std::to_string(k) + "_";
-            m_tree.AddEntry(name, entries.GetString(prefix + "url"), entries.GetString(prefix + "desc"),
-                            *entries.GetString(prefix + "userid") != '\0');
+            group.entries.push_back({entries.GetString(prefix + "url"), entries.GetString(prefix + "desc"),
+                                     *entries.GetString(prefix + "userid") != '\0'});
         }
     }
+    m_tree.Fill(std::move(list));
     if (m_mode == kOpen) ShowWindow(tree, SW_SHOW);
 }
 

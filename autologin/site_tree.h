@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +30,17 @@ struct TreeItemRecord {
     std::string url;          // entries only
     std::string description;  // entries only: the item's text
     bool login = false;       // a user id is stored for the entry
+};
+
+// A whole list for CTreeCtrlEx::Fill: the groups in the store's order, each with its entries.
+struct TreeFillEntry {
+    std::string url;
+    std::string description;
+    bool login = false;
+};
+struct TreeFillGroup {
+    std::string name;
+    std::vector<TreeFillEntry> entries;
 };
 
 }  // namespace autologin
@@ -62,6 +74,11 @@ public:
     bool RemoveGroup(const std::string& name);
     bool RemoveEntry(const std::string& url);
     void DeleteAllItems() noexcept;
+    // Empties the tree and shows the whole list, as AddGroup (with the saved open state) and
+    // AddEntry would one item at a time: a repeated group name gathers its entries under the first,
+    // a repeated address is shown once. Each level is put in order before it goes into the
+    // control, so a list of thousands costs little more than the control takes to hold it.
+    void Fill(std::vector<autologin::TreeFillGroup> groups);
 
     HTREEITEM FindGroup(const std::string& name) const;
     HTREEITEM FindEntry(const std::string& url) const;
@@ -87,10 +104,43 @@ public:
 
 private:
     using ItemRecord = autologin::TreeItemRecord;
-    // A record with its text's sort key under the user's locale, made once for each text.
-    struct HeldRecord : ItemRecord {
-        std::string sortKey;
+    // A text's sort key under the user's locale: kept in the record when short, as nearly all
+    // are, so that a fill of thousands allocates nothing for them.
+    class SortKey {
+    public:
+        void Assign(std::string_view key);
+        std::string_view View() const noexcept
+        {
+            return m_long.empty() ? std::string_view(m_short, m_size) : std::string_view(m_long);
+        }
+
+    private:
+        char m_short[47] = {};
+        unsigned char m_size = 0;
+        std::string m_long;
     };
+    // A record with its text's sort key, made once for each text.
+    struct HeldRecord : ItemRecord {
+        SortKey sortKey;
+    };
+    // The records' memory, kept in blocks and used again: a fill of thousands allocates a few
+    // blocks, not a record each, and the next fill finds them ready.
+    class RecordPool {
+    public:
+        // Gives a record back to the pool it came from.
+        struct Return {
+            RecordPool* pool = nullptr;
+            void operator()(HeldRecord* record) const noexcept { pool->Release(record); }
+        };
+        HeldRecord* Take();
+        void Release(HeldRecord* record) noexcept;
+
+    private:
+        std::vector<std::unique_ptr<HeldRecord[]>> m_blocks;
+        std::vector<HeldRecord*> m_free;  // room for every record of the blocks
+    };
+    using RecordPtr = std::unique_ptr<HeldRecord, RecordPool::Return>;
+    RecordPtr NewRecord() { return RecordPtr(m_pool.Take(), RecordPool::Return{&m_pool}); }
 
     static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -101,7 +151,12 @@ private:
     // Items and records (site_tree_win.cpp).
     HeldRecord* MutableRecord(HTREEITEM item) const noexcept;
     bool IsPlaceholder(HTREEITEM item) const noexcept { return m_placeholders.count(item) != 0; }
-    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, std::unique_ptr<HeldRecord> record);
+    HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, int image, RecordPtr record);
+    // Fill's work once the tree is empty.
+    void FillLevels(std::vector<autologin::TreeFillGroup>& groups);
+    // Appends an item to a level that is being filled in order; the record is taken only when the
+    // item was made.
+    HTREEITEM AppendItem(HTREEITEM parent, const std::string& text, int image, RecordPtr& record);
     void EnsurePlaceholder(HTREEITEM group);
     void RemovePlaceholder(HTREEITEM group);
     // Deletes the item with its children and forgets their records.
@@ -113,6 +168,7 @@ private:
     void SortPending() noexcept;
     static int Compare(const HeldRecord& a, const HeldRecord& b);
     static void Rekey(HeldRecord& record);
+    static void MakeSortKey(const std::string& text, SortKey& out);
     void SetFolderImage(HTREEITEM group, bool open) const noexcept;
     void ToggleGroup(HTREEITEM group);
     int SavedFolderState(const std::string& name);
@@ -146,11 +202,14 @@ private:
 
     WNDPROC m_treeProc = nullptr;
     fw::ImageList m_images;
-    std::unordered_map<HTREEITEM, std::unique_ptr<HeldRecord>> m_records;
+    RecordPool m_pool;  // before the records, which go back to it
+    std::unordered_map<HTREEITEM, RecordPtr> m_records;
     std::unordered_set<HTREEITEM> m_placeholders;
     std::unordered_map<HTREEITEM, HTREEITEM> m_placeholderOf;  // group -> its placeholder
-    std::unordered_map<std::string, HTREEITEM> m_groupItems;  // by name
-    std::unordered_map<std::string, HTREEITEM> m_entryItems;  // by URL
+    // By the record's own name or URL (the record outlives its key here): a fill of thousands
+    // makes no second copy of each address.
+    std::unordered_map<std::string_view, HTREEITEM> m_groupItems;
+    std::unordered_map<std::string_view, HTREEITEM> m_entryItems;
     // Each parent's children that have records, in sorted order (the root as TVI_ROOT): where a
     // new item belongs is found here, without asking the control.
     std::unordered_map<HTREEITEM, std::vector<HTREEITEM>> m_sorted;

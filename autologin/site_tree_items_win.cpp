@@ -26,25 +26,70 @@ void RoomForOne(Container& container)
     }
 }
 
-// The text's sort key for the user's locale: keys compare as the locale compares the texts, and
-// making one per text is far cheaper than comparing texts again on every insertion.
-std::string LocaleSortKey(const std::string& text)
-{
-    const int length = static_cast<int>(text.size());
-    const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, nullptr, 0);
-    if (size <= 0) return text;
-    std::string key(static_cast<std::size_t>(size), '\0');
-    if (LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, key.data(), size) <= 0) return text;
-    while (!key.empty() && key.back() == '\0') key.pop_back();
-    return key;
-}
-
 const std::string& SortText(const TreeItemRecord& record)
 {
     return record.kind == TreeItemRecord::kGroup ? record.group : record.description;
 }
 
 }  // namespace
+
+void CTreeCtrlEx::SortKey::Assign(std::string_view key)
+{
+    if (key.size() <= sizeof m_short) {
+        std::copy(key.begin(), key.end(), m_short);
+        m_size = static_cast<unsigned char>(key.size());
+        m_long.clear();
+    } else {
+        m_long.assign(key);
+    }
+}
+
+// The text's sort key for the user's locale: keys compare as the locale compares the texts, and
+// making one per text is far cheaper than comparing texts again on every insertion.
+void CTreeCtrlEx::MakeSortKey(const std::string& text, SortKey& out)
+{
+    const int length = static_cast<int>(text.size());
+    // Most keys fit here, which spares asking for the size first: a fill makes thousands.
+    char buffer[512];
+    const auto trimmed = [](const char* key, int size) {
+        std::size_t used = static_cast<std::size_t>(size);
+        while (used > 0 && key[used - 1] == '\0') --used;
+        return std::string_view(key, used);
+    };
+    if (const int made = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, buffer, sizeof buffer);
+        made > 0) {
+        out.Assign(trimmed(buffer, made));
+        return;
+    }
+    const int size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, nullptr, 0);
+    std::string key(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    if (size <= 0 || LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, text.data(), length, key.data(), size) <= 0) {
+        out.Assign(text);
+        return;
+    }
+    out.Assign(trimmed(key.data(), size));
+}
+
+CTreeCtrlEx::HeldRecord* CTreeCtrlEx::RecordPool::Take()
+{
+    if (m_free.empty()) {
+        constexpr std::size_t kBlock = 256;
+        m_free.reserve((m_blocks.size() + 1) * kBlock);
+        m_blocks.push_back(std::make_unique<HeldRecord[]>(kBlock));
+        HeldRecord* block = m_blocks.back().get();
+        for (std::size_t i = kBlock; i > 0; --i) m_free.push_back(block + i - 1);
+    }
+    HeldRecord* record = m_free.back();
+    m_free.pop_back();
+    return record;
+}
+
+void CTreeCtrlEx::RecordPool::Release(HeldRecord* record) noexcept
+{
+    if (!record) return;
+    *record = HeldRecord{};
+    m_free.push_back(record);  // never grows: there is room for every record
+}
 
 // Items and records.
 
@@ -60,7 +105,7 @@ CTreeCtrlEx::HeldRecord* CTreeCtrlEx::MutableRecord(HTREEITEM item) const noexce
 }
 
 HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int image,
-                                  std::unique_ptr<HeldRecord> record)
+                                  RecordPtr record)
 {
     // Room first, so that the control's item and our note of it are made together.
     RoomForOne(m_records);
@@ -89,6 +134,20 @@ HTREEITEM CTreeCtrlEx::InsertItem(HTREEITEM parent, const std::string& text, int
                                         });
     if (place != siblings->end()) m_unsorted.insert(parent);
     siblings->insert(place, item);
+    m_records.emplace(item, std::move(record));
+    return item;
+}
+
+HTREEITEM CTreeCtrlEx::AppendItem(HTREEITEM parent, const std::string& text, int image,
+                                  RecordPtr& record)
+{
+    RoomForOne(m_records);
+    std::vector<HTREEITEM>& siblings = m_sorted[parent];
+    RoomForOne(siblings);
+    HTREEITEM item = Insert({.text = text, .parent = parent, .after = TVI_LAST, .image = image,
+                             .param = reinterpret_cast<LPARAM>(record.get())});
+    if (!item) return nullptr;
+    siblings.push_back(item);
     m_records.emplace(item, std::move(record));
     return item;
 }
@@ -159,12 +218,14 @@ int CALLBACK CTreeCtrlEx::CompareItems(LPARAM first, LPARAM second, LPARAM) noex
 int CTreeCtrlEx::Compare(const HeldRecord& a, const HeldRecord& b)
 {
     return autologin::CompareItemTexts(SortText(a), SortText(b),
-                                       [&a, &b](std::string_view, std::string_view) { return a.sortKey.compare(b.sortKey); });
+                                       [&a, &b](std::string_view, std::string_view) {
+                                           return a.sortKey.View().compare(b.sortKey.View());
+                                       });
 }
 
 void CTreeCtrlEx::Rekey(HeldRecord& record)
 {
-    record.sortKey = LocaleSortKey(SortText(record));
+    MakeSortKey(SortText(record), record.sortKey);
 }
 
 void CTreeCtrlEx::SortChildren(HTREEITEM parent)
@@ -222,14 +283,15 @@ HTREEITEM CTreeCtrlEx::AddGroup(const std::string& name, bool useSavedState)
 {
     if (!m_hwnd) return nullptr;
     if (HTREEITEM existing = FindGroup(name)) return existing;
-    auto record = std::make_unique<HeldRecord>();
+    RecordPtr record = NewRecord();
     record->kind = ItemRecord::kGroup;
     record->group = name;
     Rekey(*record);
     RoomForOne(m_groupItems);
+    const std::string& key = record->group;
     HTREEITEM group = InsertItem(TVI_ROOT, name, ImageIndex(TreeImage::kFolderClosed), std::move(record));
     if (!group) return nullptr;
-    m_groupItems[name] = group;
+    m_groupItems[key] = group;
     EnsurePlaceholder(group);
     if (useSavedState && SavedFolderState(name) == 1) {
         // The state comes from the settings: expanding to it writes nothing back.
@@ -247,7 +309,7 @@ HTREEITEM CTreeCtrlEx::AddEntry(const std::string& group, const std::string& url
     if (HTREEITEM existing = FindEntry(url)) return existing;
     HTREEITEM parent = FindGroup(group);
     if (!parent) return nullptr;
-    auto record = std::make_unique<HeldRecord>();
+    RecordPtr record = NewRecord();
     record->kind = ItemRecord::kEntry;
     record->group = group;
     record->url = url;
@@ -256,12 +318,13 @@ HTREEITEM CTreeCtrlEx::AddEntry(const std::string& group, const std::string& url
     Rekey(*record);
     RoomForOne(m_entryItems);
     RemovePlaceholder(parent);
+    const std::string& key = record->url;
     HTREEITEM entry = InsertItem(parent, description, ImageIndex(autologin::EntryImage(url, login)), std::move(record));
     if (!entry) {
         EnsurePlaceholder(parent);
         return nullptr;
     }
-    m_entryItems[url] = entry;
+    m_entryItems[key] = entry;
     return entry;
 }
 
@@ -272,13 +335,16 @@ bool CTreeCtrlEx::RenameGroup(const std::string& oldName, const std::string& new
     if (oldName == newName) return true;
     if (FindGroup(newName)) return false;  // names stay unique, as in the store
     HeldRecord* record = MutableRecord(group);
-    std::string key = LocaleSortKey(newName);
+    std::string name = newName;
+    SortKey key;
+    MakeSortKey(newName, key);
     RoomForOne(m_groupItems);
     if (!SetItemText(group, newName)) return false;
-    record->group = newName;
-    record->sortKey = std::move(key);
+    // Out of the index before its key, the record's name, changes.
     m_groupItems.erase(oldName);
-    m_groupItems[newName] = group;
+    record->group = std::move(name);
+    record->sortKey = std::move(key);
+    m_groupItems[record->group] = group;
     for (HTREEITEM child = Child(group); child; child = NextSibling(child))
         if (ItemRecord* entry = MutableRecord(child)) entry->group = newName;
     // The open state follows the group to its new name.
@@ -292,7 +358,8 @@ bool CTreeCtrlEx::UpdateEntry(const std::string& url, const std::string& descrip
     HTREEITEM entry = FindEntry(url);
     if (!entry || !SetItemText(entry, description)) return false;
     HeldRecord* record = MutableRecord(entry);
-    std::string key = LocaleSortKey(description);
+    SortKey key;
+    MakeSortKey(description, key);
     record->description = description;
     record->sortKey = std::move(key);
     record->login = login;

@@ -24,3 +24,13 @@ if(WIN32)
                         kelvara_test_win GTest::gtest)
   add_dependencies(ComponentPreview KelvaraComp)
 endif()
+
+if(WIN32)
+  # From "login_success" to the panel's tree against a plain program showing the same list
+  # (bench/autologin/run_login_panel_bench.sh); not installed.
+  add_executable(login_panel_bench ${CMAKE_SOURCE_DIR}/bench/autologin/login_panel_bench_win.cpp
+                 data_mgr_fixture_win.cpp ${CMAKE_SOURCE_DIR}/container/container.rc)
+  target_link_libraries(login_panel_bench PRIVATE container_ui autologin_win socket_test_fixture kelvara_test_service
+                        kelvara_test_win kelvara_test_net GTest::gtest)
+  add_dependencies(login_panel_bench KelvaraComp)
+endif()

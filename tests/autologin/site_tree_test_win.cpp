@@ -118,6 +118,88 @@ TEST_F(SiteTreeTest, EntriesReplaceThePlaceholderAndBringItBackWhenTheLastGoes)
     EXPECT_NE(Entry("메일", "http://mail.example.com", "다시"), nullptr);
 }
 
+// A list as the data manager gives it: groups in the store's order, Latin and Korean names mixed,
+// a group name twice, an address twice (once in another group), a group left empty, one whose
+// only entry repeats another's address, and one the settings remember as open.
+std::vector<autologin::TreeFillGroup> MixedList()
+{
+    return {
+        {"포털", {{"http://portal.example.com", "포털 메인", true}, {"https://mail.example.com", "Mail", false},
+                 {"ftp://files.example.com", "자료실", true}, {"http://a.example.com", "apple", false},
+                 {"http://b.example.com", "Banana", false}, {"http://c.example.com", "10 things", false}}},
+        {"Bank", {{"https://bank.example.com", "은행", true}, {"http://portal.example.com", "다른 설명", false}}},
+        {"빈 그룹", {}},
+        {"2024 여행", {{"http://trip.example.com", "여행", false}}},
+        {"포털", {{"http://news.example.com", "뉴스", false}, {"http://a.example.com", "again", true}}},
+        {"archive", {{"https://mail.example.com", "같은 주소", false}}},
+        {"Zoo", {{"gopher://zoo.example.com", "zoo", true}}},
+    };
+}
+
+// Each item in the control's order: its text, picture, open state and record.
+std::vector<std::string> Shape(const CTreeCtrlEx& tree, HWND window)
+{
+    std::vector<std::string> lines;
+    const auto line = [&](HTREEITEM item, const std::string& indent) {
+        TVITEMA tv{};
+        tv.mask = TVIF_IMAGE | TVIF_STATE | TVIF_HANDLE;
+        tv.hItem = item;
+        tv.stateMask = TVIS_EXPANDED;
+        SendMessageA(window, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+        std::string text = indent + tree.ItemText(item) + " image " + std::to_string(tv.iImage) +
+                           ((tv.state & TVIS_EXPANDED) ? " open" : "");
+        if (const TreeItemRecord* record = tree.Record(item))
+            text += " [" + std::to_string(record->kind) + " " + record->group + " " + record->url + " " +
+                    record->description + " " + std::to_string(record->login) + "]";
+        lines.push_back(text);
+    };
+    for (HTREEITEM group = tree.Root(); group; group = tree.NextSibling(group)) {
+        line(group, "");
+        for (HTREEITEM item = tree.Child(group); item; item = tree.NextSibling(item)) line(item, "  ");
+    }
+    return lines;
+}
+
+TEST_F(SiteTreeTest, WholeListFillShowsWhatAddingOneAtATimeShows)
+{
+    theGlobal.WritePrivateInt("Folder Status", "Bank", 1, "USER_SETTING_KELVARACOMP_INFO");
+    theGlobal.WritePrivateInt("Folder Status", "빈 그룹", 1, "USER_SETTING_KELVARACOMP_INFO");
+    for (const autologin::TreeFillGroup& group : MixedList()) {
+        tree.AddGroup(group.name, true);
+        for (const autologin::TreeFillEntry& entry : group.entries)
+            tree.AddEntry(group.name, entry.url, entry.description, entry.login);
+    }
+    const std::vector<std::string> oneAtATime = Shape(tree, treeWindow);
+
+    Group("지워질 그룹");  // what was there before goes
+    tree.Fill(MixedList());
+    EXPECT_EQ(Shape(tree, treeWindow), oneAtATime);
+    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "archive", "Bank", "Zoo", "빈 그룹", "포털"}));
+    EXPECT_EQ(Texts(tree.FindGroup("포털")),
+              (std::vector<std::string>{"10 things", "apple", "Banana", "Mail", "뉴스", "자료실", "포털 메인"}));
+    EXPECT_EQ(tree.Record(tree.FindEntry("http://portal.example.com"))->group, "포털");
+    EXPECT_TRUE(tree.IsExpanded(tree.FindGroup("Bank")));
+    EXPECT_EQ(Image(tree.FindGroup("Bank")), ImageOf(TreeImage::kFolderOpen));
+    EXPECT_EQ(FolderStatus("포털"), -1);  // opening to the saved state writes nothing
+
+    // The filled tree goes on as any other: new items find their place, placeholders come and go.
+    ASSERT_NE(Entry("Bank", "http://card.example.com", "Card"), nullptr);
+    EXPECT_EQ(Texts(tree.FindGroup("Bank")), (std::vector<std::string>{"Card", "은행"}));
+    ASSERT_NE(Entry("빈 그룹", "http://new.example.com", "새 항목"), nullptr);
+    EXPECT_EQ(Texts(tree.FindGroup("빈 그룹")), std::vector<std::string>{"새 항목"});
+    EXPECT_TRUE(tree.RemoveEntry("https://mail.example.com"));
+    EXPECT_TRUE(tree.MoveEntry("http://trip.example.com", "포털"));
+    EXPECT_EQ(Texts(tree.FindGroup("2024 여행")), std::vector<std::string>{kPlaceholder});
+    ASSERT_TRUE(tree.RenameGroup("Zoo", "가든"));
+    EXPECT_EQ(Texts(TVI_ROOT), (std::vector<std::string>{"2024 여행", "archive", "Bank", "가든", "빈 그룹", "포털"}));
+    EXPECT_EQ(tree.FindGroup("Zoo"), nullptr);
+    EXPECT_EQ(tree.Record(tree.FindEntry("gopher://zoo.example.com"))->group, "가든");
+
+    tree.Fill({});
+    EXPECT_EQ(tree.Count(), 0);
+    EXPECT_EQ(tree.FindEntry("http://portal.example.com"), nullptr);
+}
+
 TEST_F(SiteTreeTest, RenameAndUpdateKeepRecordsAndOrder)
 {
     HTREEITEM group = Group("가족");
