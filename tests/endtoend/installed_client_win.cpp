@@ -11,6 +11,7 @@
 #include "framework/handle.h"
 #include "launcher/install_removal.h"
 #include "tests/support/child_process_win.h"
+#include "tests/support/message_pump_win.h"
 #include "tests/support/native_command.h"
 #include "tests/support/window_search_win.h"
 
@@ -67,13 +68,17 @@ std::string FirstEditText(HWND window)
 // Waits until the wizard's button 1 is enabled with a caption other than before; its caption.
 std::string WaitButtonCaption(HWND wizard, const std::string& before, DWORD milliseconds)
 {
-    for (DWORD waited = 0; waited <= milliseconds && IsWindow(wizard); waited += 50) {
-        const HWND button = GetDlgItem(wizard, IDOK);
-        const std::string caption = WindowText(button);
-        if (button && IsWindowEnabled(button) && IsWindowVisible(button) && caption != before) return caption;
-        Sleep(50);
-    }
-    return {};
+    std::string found;
+    wintest::WaitUntil(
+        [&] {
+            if (!IsWindow(wizard)) return true;
+            const HWND button = GetDlgItem(wizard, IDOK);
+            const std::string caption = WindowText(button);
+            if (button && IsWindowEnabled(button) && IsWindowVisible(button) && caption != before) found = caption;
+            return !found.empty();
+        },
+        std::chrono::milliseconds(milliseconds));
+    return found;
 }
 
 }  // namespace
@@ -112,15 +117,15 @@ bool UninstallSilently(const std::string& folder)
     wintest::ChildProcess uninstall("\"" + folder + "\\uninstall.exe\" /S", folder);
     const std::string entry =
         std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{") + launcher::kProductGuid + "}";
-    for (int i = 0; i < 1200; ++i) {
-        HKEY key = nullptr;
-        const bool listed = RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-        if (key) RegCloseKey(key);
-        if (!listed && GetFileAttributesA((folder + "\\KelvaraContainer.exe").c_str()) == INVALID_FILE_ATTRIBUTES)
-            return true;
-        Sleep(50);
-    }
-    return false;
+    return wintest::WaitUntil(
+        [&] {
+            HKEY key = nullptr;
+            const bool listed = RegOpenKeyExA(HKEY_LOCAL_MACHINE, entry.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+            if (key) RegCloseKey(key);
+            return !listed &&
+                   GetFileAttributesA((folder + "\\KelvaraContainer.exe").c_str()) == INVALID_FILE_ATTRIBUTES;
+        },
+        std::chrono::seconds(60));
 }
 
 DWORD ProcessOfFile(const std::string& file)
@@ -145,11 +150,8 @@ DWORD ProcessOfFile(const std::string& file)
 std::string ClickThroughSetup(const std::string& setupFile, const std::string& prefix)
 {
     DWORD process = 0;
-    for (int i = 0; i < 1200 && !process; ++i) {
-        process = ProcessOfFile(setupFile);
-        if (!process) Sleep(50);
-    }
-    if (!process) return "<no wizard>";
+    if (!wintest::WaitUntil([&] { return (process = ProcessOfFile(setupFile)) != 0; }, std::chrono::seconds(60)))
+        return "<no wizard>";
     fw::UniqueHandle handle(OpenProcess(SYNCHRONIZE, FALSE, process));
     const HWND wizard = wintest::WaitForWindowOf(process, "#32770", nullptr, std::chrono::seconds(30), handle.get());
     if (!wizard) return "<no wizard>";
@@ -178,18 +180,20 @@ DWORD ProcessOfWindow(HWND window)
 HWND WaitInstalledContainer(const std::string& folder, DWORD notProcess, DWORD milliseconds)
 {
     const std::string program = folder + "\\KelvaraContainer.exe";
-    for (DWORD waited = 0; waited <= milliseconds; waited += 50) {
-        const std::string record = InstanceRecordText();
-        if (!record.empty()) {
+    HWND found = nullptr;
+    wintest::WaitUntil(
+        [&] {
+            const std::string record = InstanceRecordText();
+            if (record.empty()) return false;
             const HWND window = reinterpret_cast<HWND>(static_cast<INT_PTR>(atol(record.c_str())));
             const DWORD owner = window && IsWindow(window) ? ProcessOfWindow(window) : 0;
             if (owner && owner != notProcess && IsWindowVisible(window) &&
                 _stricmp(ProcessImage(owner).c_str(), program.c_str()) == 0)
-                return window;
-        }
-        Sleep(50);
-    }
-    return nullptr;
+                found = window;
+            return found != nullptr;
+        },
+        std::chrono::milliseconds(milliseconds));
+    return found;
 }
 
 bool CloseAndWait(HWND window, std::vector<std::string>* questions, DWORD milliseconds)
@@ -214,7 +218,7 @@ bool CloseAndWait(HWND window, std::vector<std::string>* questions, DWORD millis
             reinterpret_cast<LPARAM>(&text));
         if (questions) questions->push_back(text);
         PostMessageA(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
-        Sleep(200);
+        wintest::WaitUntil([box] { return !IsWindowVisible(box); }, std::chrono::seconds(2));
     }
     KeepScreenshot("not-closed");
     return false;

@@ -100,7 +100,7 @@ protected:
                     notices.push_back(MessageBoxText(box));
                     KeepScreenshot(shot + "-notice");
                     PressOk(box);
-                    Sleep(200);
+                    wintest::WaitUntil([box] { return !IsWindowVisible(box); }, std::chrono::seconds(2));
                 }
                 return !IsWindowVisible(login) && !(box && box != login && box != main);
             },
@@ -145,11 +145,13 @@ TEST_F(SignIn, SignedInClientIsLoggedOffBySignInElsewhere)
     ASSERT_TRUE(firstProcess);
     EXPECT_EQ(WaitForSingleObject(firstProcess.get(), 30000), WAIT_OBJECT_0);
     HWND notice = nullptr;
-    for (int i = 0; i < 600 && !notice; ++i) {
-        const DWORD again = ProcessOfFile(folder.Wine() + "\\KelvaraContainer.exe");
-        if (again && again != first) notice = wintest::FindWindowOf(again, "#32770", "알림");
-        if (!notice) Sleep(50);
-    }
+    wintest::WaitUntil(
+        [&] {
+            const DWORD again = ProcessOfFile(folder.Wine() + "\\KelvaraContainer.exe");
+            if (again && again != first) notice = wintest::FindWindowOf(again, "#32770", "알림");
+            return notice != nullptr;
+        },
+        std::chrono::seconds(30));
     ASSERT_NE(notice, nullptr);
     KeepScreenshot("logged-off-elsewhere");
     EXPECT_EQ(MessageBoxText(notice), "다른곳에서 로그인을하여 접속을 종료합니다.");
