@@ -13,6 +13,16 @@ for target in "$root"/build/fuzz/bin/*_fuzz; do
   corpus="$root/fuzz/corpus/$name"
   work="$root/build/fuzz/corpus/$name"
   mkdir -p "$work"
+  artifacts="$root/build/fuzz/artifacts"
+  mkdir -p "$artifacts"
+  log="$work.log"
   echo "fuzz: $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "$work" "$corpus" 2>&1 | tail -n 3
+  # A finding stops the run with the fuzzer's whole report; the input it kept is in build/fuzz/artifacts.
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
+      "$work" "$corpus" >"$log" 2>&1; then
+    tail -n 80 "$log"
+    echo "fuzz: $name found a fault; the input is in $artifacts" >&2
+    exit 1
+  fi
+  tail -n 3 "$log"
 done

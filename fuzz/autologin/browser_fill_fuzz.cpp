@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "autologin/browser_fill.h"
 #include "tests/autologin/browser_double/html_page.h"
@@ -14,9 +15,19 @@ namespace {
 constexpr const char* kUser = "\x01user";
 constexpr const char* kPassword = "\x01secret";
 
-void CheckPage(const browser_double::HtmlPage& page)
+std::vector<std::string> ValuesOf(const browser_double::HtmlPage& page)
 {
-    for (const browser_double::HtmlInput& input : page.inputs) {
+    std::vector<std::string> values;
+    for (const browser_double::HtmlInput& input : page.inputs) values.push_back(input.value);
+    return values;
+}
+
+// Only what a fill wrote counts: a page may carry the marker values in its own inputs.
+void CheckPage(const browser_double::HtmlPage& page, const std::vector<std::string>& before)
+{
+    for (std::size_t i = 0; i < page.inputs.size(); ++i) {
+        const browser_double::HtmlInput& input = page.inputs[i];
+        if (i < before.size() && input.value == before[i]) continue;
         const autologin::InputKind kind = autologin::ClassifyInputType(input.type);
         if (input.value == kUser && kind != autologin::InputKind::kText) __builtin_trap();
         if (input.value == kPassword && kind != autologin::InputKind::kPassword) __builtin_trap();
@@ -39,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     };
     autologin::StoredLogin sinkLogin;
+    const std::vector<std::string> before = ValuesOf(*page);
     autologin::FillFinishedPage(browser_double::MakeDocument(pages, page).get(), url, lookup, sinkLogin);
-    CheckPage(*page);
+    CheckPage(*page, before);
+    const std::vector<std::string> afterFirst = ValuesOf(*page);
     autologin::FillScannedPage(browser_double::MakeDocument(pages, page).get(), url, lookup);
-    CheckPage(*page);
+    CheckPage(*page, afterFirst);
     return 0;
 }
