@@ -70,6 +70,15 @@ int SqlStore::InTransaction(const std::function<int(SqlSession&)>& body)
     return result;
 }
 
+int SqlStore::Alone(const std::function<bool(SqlSession&)>& statement)
+{
+    auto lease = m_pool.Acquire();
+    SqlSession& s = *lease;
+    if (statement(s)) return code::kOk;
+    if (!s.Broken() || !s.Reconnect() || !statement(s)) return kStoreFailed;
+    return code::kOk;
+}
+
 bool SqlStore::Prepare()
 {
     return InTransaction([](SqlSession& s) {
@@ -119,11 +128,8 @@ int SqlStore::AddMember(const Member& m)
 int SqlStore::CheckPassword(const std::string& uid, const std::string& password)
 {
     std::vector<SqlRow> rows;
-    const int r = InTransaction([&](SqlSession& s) {
-        return s.Query("SELECT secret, status FROM kelvara_members WHERE uid = " + SqlText(uid), rows)
-                   ? code::kOk
-                   : kStoreFailed;
-    });
+    const std::string sql = "SELECT secret, status FROM kelvara_members WHERE uid = " + SqlText(uid);
+    const int r = Alone([&](SqlSession& s) { return s.Query(sql, rows); });
     if (r != code::kOk) return r;
     if (rows.empty() || rows[0].size() < 2) return code::kNotMember;
     if (!VerifyPassword(password, rows[0][0])) return code::kWrongPassword;
@@ -133,10 +139,8 @@ int SqlStore::CheckPassword(const std::string& uid, const std::string& password)
 int SqlStore::CheckExpiry(const std::string& uid, std::int64_t now)
 {
     std::vector<SqlRow> rows;
-    const int r = InTransaction([&](SqlSession& s) {
-        return s.Query("SELECT expires FROM kelvara_members WHERE uid = " + SqlText(uid), rows) ? code::kOk
-                                                                                                : kStoreFailed;
-    });
+    const std::string sql = "SELECT expires FROM kelvara_members WHERE uid = " + SqlText(uid);
+    const int r = Alone([&](SqlSession& s) { return s.Query(sql, rows); });
     if (r != code::kOk) return r;
     if (rows.empty() || rows[0].empty()) return code::kNotMember;
     const std::int64_t expires = ToInt64(rows[0][0]);
@@ -245,25 +249,21 @@ int SqlStore::ListReleases(std::vector<Release>& out)
 
 int SqlStore::PutSession(const SessionRow& x)
 {
-    return InTransaction([&](SqlSession& s) {
-        const std::string u = SqlText(x.uid);
-        return s.Exec("DELETE FROM kelvara_sessions WHERE uid = " + u) &&
-                       s.Exec("INSERT INTO kelvara_sessions (uid, instance, conn, peer, since) VALUES (" + u + ", " +
-                              SqlText(x.instance) + ", " + Num(x.connection) + ", " + SqlText(x.peer) + ", " +
-                              Num(x.since) + ")")
-                   ? code::kOk
-                   : kStoreFailed;
-    });
+    // One statement that replaces the member's row, as a delete and an insert in one transaction
+    // would, in one round trip.
+    const std::string sql = "INSERT INTO kelvara_sessions (uid, instance, conn, peer, since) VALUES (" +
+                            SqlText(x.uid) + ", " + SqlText(x.instance) + ", " + Num(x.connection) + ", " +
+                            SqlText(x.peer) + ", " + Num(x.since) +
+                            ") ON CONFLICT (uid) DO UPDATE SET instance = excluded.instance, conn = excluded.conn, "
+                            "peer = excluded.peer, since = excluded.since";
+    return Alone([&](SqlSession& s) { return s.Exec(sql); });
 }
 
 int SqlStore::DropSession(const std::string& uid, const std::string& instance, unsigned connection)
 {
-    return InTransaction([&](SqlSession& s) {
-        return s.Exec("DELETE FROM kelvara_sessions WHERE uid = " + SqlText(uid) + " AND instance = " +
-                      SqlText(instance) + " AND conn = " + Num(connection))
-                   ? code::kOk
-                   : kStoreFailed;
-    });
+    const std::string sql = "DELETE FROM kelvara_sessions WHERE uid = " + SqlText(uid) +
+                            " AND instance = " + SqlText(instance) + " AND conn = " + Num(connection);
+    return Alone([&](SqlSession& s) { return s.Exec(sql); });
 }
 
 int SqlStore::DropSessions(const std::string& instance)

@@ -37,6 +37,14 @@ public:
     int InTransaction(const std::function<int(SqlSession&)>& body);
 
 private:
+    // Runs one statement on its own, without BEGIN and COMMIT around it: the database makes a
+    // single statement atomic by itself, and a sign-in's reads and session writes are one
+    // statement each. kOk, or kStoreFailed when it fails. A broken connection is reconnected and
+    // the statement run once more, so only statements that leave the same rows when run twice
+    // (reads, the session writes) may go this way.
+    int Alone(const std::function<bool(SqlSession&)>& statement);
+
+
     SqlSessionPool& m_pool;
 };
 

@@ -2,6 +2,8 @@
 // PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "service/answer_codes.h"
 #include "service/store_text.h"
 #include "store_fixture.h"
@@ -255,13 +257,23 @@ TEST_P(SqlStoreTest, ReleasesAndSessions)
     EXPECT_EQ(releases[1].patchPath, "/patch/1.0.2");
 
     ASSERT_EQ(store->PutSession({"a", "p1", 7, "127.0.0.1:5000", 1}), 100);
-    ASSERT_EQ(store->PutSession({"a", "p1", 8, "127.0.0.1:5001", 2}), 100);  // a second sign-in replaces
+    ASSERT_EQ(store->PutSession({"a", "p2", 8, "10.0.0.2:5001", 2}), 100);  // a second sign-in replaces all of it
     ASSERT_EQ(store->PutSession({"b", "p1", 9, "127.0.0.1:5002", 3}), 100);
     ASSERT_EQ(store->DropSession("a", "p1", 7), 100);  // the old connection's close keeps the new row
+    ASSERT_EQ(store->DropSession("a", "p1", 8), 100);  // so does a close naming another process
     std::vector<svc::SessionRow> sessions;
     ASSERT_EQ(store->ListSessions(sessions), 100);
     ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(sessions[0].uid, "a");
+    EXPECT_EQ(sessions[0].instance, "p2");
     EXPECT_EQ(sessions[0].connection, 8u);
+    EXPECT_EQ(sessions[0].peer, "10.0.0.2:5001");
+    EXPECT_EQ(sessions[0].since, 2);
+    ASSERT_EQ(store->DropSession("a", "p2", 8), 100);
+    ASSERT_EQ(store->ListSessions(sessions), 100);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].uid, "b");
+    ASSERT_EQ(store->PutSession({"a", "p1", 10, "10.0.0.2:5003", 4}), 100);  // and a sign-in after the close
     ASSERT_EQ(store->DropSessions("p1"), 100);
     ASSERT_EQ(store->ListSessions(sessions), 100);
     EXPECT_TRUE(sessions.empty());
@@ -280,6 +292,18 @@ protected:
     int Connections() const override { return 1; }
 };
 
+// Ends the store's own session from another one: other tests may use the same database meanwhile.
+void EndStoreSession(svc::SqlStore& store, svc::SqlSession& killer)
+{
+    std::vector<svc::SqlRow> rows;
+    ASSERT_EQ(store.InTransaction([&](svc::SqlSession& s) { return s.Query("SELECT pg_backend_pid()", rows) ? 100 : -1; }),
+              100);
+    ASSERT_FALSE(rows.empty());
+    const std::string pid = rows[0][0];
+    ASSERT_TRUE(killer.Query("SELECT pg_terminate_backend(" + pid + ")", rows));
+    ASSERT_FALSE(rows.empty());
+}
+
 TEST_P(SqlStoreReconnect, ASessionEndedByTheServerIsOpenedAgain)
 {
     if (options.UsesSqliteFile()) GTEST_SKIP() << "a SQLite file has no server to end a session";
@@ -287,16 +311,34 @@ TEST_P(SqlStoreReconnect, ASessionEndedByTheServerIsOpenedAgain)
     std::string error;
     auto killer = svc::ConnectOdbcSession(options.dsn, options.dbUser, options.dbPassword, error);
     ASSERT_TRUE(killer) << error;
-    // Only the store's own session: other tests may use the same database meanwhile.
-    std::vector<svc::SqlRow> rows;
-    ASSERT_EQ(store->InTransaction([&](svc::SqlSession& s) { return s.Query("SELECT pg_backend_pid()", rows) ? 100 : -1; }),
-              100);
-    ASSERT_FALSE(rows.empty());
-    const std::string pid = rows[0][0];
-    ASSERT_TRUE(killer->Query("SELECT pg_terminate_backend(" + pid + ")", rows));
-    ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(store->CheckPassword("r@k.kr", "pw"), 100);
-    EXPECT_EQ(store->CheckPassword("r@k.kr", "pw"), 100);
+    // Operations in a transaction of their own and single statements alike open it again, and
+    // do what they were asked once.
+    const struct {
+        const char* what;
+        std::function<int()> run;
+    } cases[] = {
+        {"password", [&] { return store->CheckPassword("r@k.kr", "pw"); }},
+        {"expiry", [&] { return store->CheckExpiry("r@k.kr", 5); }},
+        {"session put", [&] { return store->PutSession({"r@k.kr", "p", 3, "127.0.0.1:1", 4}); }},
+        {"session drop", [&] { return store->DropSession("r@k.kr", "p", 3); }},
+        {"session put again", [&] { return store->PutSession({"r@k.kr", "p", 5, "127.0.0.1:2", 6}); }},
+        {"logins", [&] {
+             std::vector<svc::GroupRow> groups;
+             std::vector<EntryRow> entries;
+             return store->LoadLogins("r@k.kr", groups, entries);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndStoreSession(*store, *killer);
+        EXPECT_EQ(c.run(), 100);
+        EXPECT_EQ(c.run(), 100);
+    }
+    std::vector<svc::SessionRow> sessions;
+    ASSERT_EQ(store->ListSessions(sessions), 100);
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].connection, 5u);
+    EXPECT_EQ(sessions[0].peer, "127.0.0.1:2");
 }
 
 KELVARA_STORE_BACKENDS(SqlStoreReconnect);
