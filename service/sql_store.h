@@ -1,5 +1,6 @@
 // The store over SQL sessions (SQLite or PostgreSQL through ODBC). Each operation runs in one
-// transaction on one pooled session, so concurrent requests never see or leave half a change.
+// transaction on one pooled session, so concurrent requests never see or leave half a change;
+// an operation of one statement is that transaction by itself.
 #pragma once
 
 #include <functional>
@@ -43,7 +44,6 @@ private:
     // the statement run once more, so only statements that leave the same rows when run twice
     // (reads, the session writes) may go this way.
     int Alone(const std::function<bool(SqlSession&)>& statement);
-
 
     SqlSessionPool& m_pool;
 };
