@@ -16,7 +16,9 @@
 // closers on other threads all read them. `sendLock` keeps one send at a time on the socket,
 // so that two senders never interleave their bytes, and the connection thread takes it before
 // it releases the socket handle, so that no sender writes to a handle the system has reused.
-struct ConnectionSlot {
+// Every message of a connection writes both locks: a slot starts a cache line of its own, so
+// that connections served on different processors never share one.
+struct alignas(64) ConnectionSlot {
     enum class Accept { None, Reporting, Reported };
     enum class Connect { Pending, Established, Failed };
 
@@ -78,6 +80,17 @@ struct CServerSock::Impl {
                 sendStallLimitMs.load(std::memory_order_relaxed)};
     }
 };
+
+// The connection whose receive loop runs on this thread. A handler mostly answers on the
+// connection it was called for: that send needs no look at the slot under its lock, because
+// the slot keeps its id, socket and user pointer until this thread's loop has ended.
+struct ReceivingConnection {
+    const CServerSock* owner = nullptr;
+    unsigned id = 0;
+    ksmp::net::Socket sock = ksmp::net::kNoSocket;
+    void* user = nullptr;
+};
+extern constinit thread_local ReceivingConnection t_receiving;
 
 // What a new connection thread is given.
 struct ConnectionStart {
