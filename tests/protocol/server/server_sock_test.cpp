@@ -310,6 +310,8 @@ TEST(ServerSockHandlerAnswers, GoToTheConnectionNamedWithItsUserPointerAndNotAft
     EXPECT_EQ("relay", a.Read(5));
     // Both reports of a sent answer carry the user pointer of the connection it went on,
     // whichever connection's handler sent it.
+    // The relaying handler logs its send's result after the peer may already have the bytes.
+    ASSERT_TRUE(server.answers.WaitUntil([&](auto&) { return server.answers.Count("answer", idA) == 2; }));
     ASSERT_TRUE(log.WaitUntil([&](auto&) { return log.Count("sent", idA) == 2; }));
     for (const Event& e : log.Of(idA)) {
         if (e.what == "sent") {
