@@ -24,10 +24,8 @@ struct RecvWaiter {
 // guarded by Impl::lock: senders, the connection thread and the supervision thread all write them.
 // Three are atomic besides, for the connection thread's path of a message, which takes no lock
 // when it can: the id (0 until the record is filed), the last activity, and the waiter, which is
-// only ever set or taken under the lock. The last activity is written twice for every message:
-// a record starts a cache line of its own, so that records allocated side by side for
-// connections served on different processors never share one.
-struct alignas(64) CKSMPSocketThread::Record {
+// only ever set or taken under the lock.
+struct CKSMPSocketThread::Record {
     void* app = nullptr;  // set before the connection starts, never changed
     std::atomic<unsigned> id{0};
     std::atomic<std::uint64_t> lastActivity{0};

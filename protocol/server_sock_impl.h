@@ -16,9 +16,7 @@
 // closers on other threads all read them. `sendLock` keeps one send at a time on the socket,
 // so that two senders never interleave their bytes, and the connection thread takes it before
 // it releases the socket handle, so that no sender writes to a handle the system has reused.
-// Every message of a connection writes both locks: a slot starts a cache line of its own, so
-// that connections served on different processors never share one.
-struct alignas(64) ConnectionSlot {
+struct ConnectionSlot {
     enum class Accept { None, Reporting, Reported };
     enum class Connect { Pending, Established, Failed };
 

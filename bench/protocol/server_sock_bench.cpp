@@ -191,11 +191,11 @@ struct Echo {
 //
 // The clients connect the same way to both servers: at most kConnectingAtOnce at a time, each
 // counted only once its first echo came back. A connect that overflows the listener's backlog
-// is retried by the system a second later; the protocol socket's backlog is 20, and with all
-// 100 connecting at once up to 95 of its connects were dropped and came a second late, after
-// which a message cost the system's side 10-40% more than with the naive server's backlog of
-// 128, whose connects all went through. Given a backlog of 20, the naive server measured the
-// same.
+// is retried by the system a second later: with all 100 connecting at once, up to 95 of the
+// protocol socket's connects (its backlog is 20) came a second late while none of the naive
+// server's (128) did, so the two were measured after different starts. How the threads start
+// matters: the naive server, too, costs more per message in some runs than in others, and more
+// often when its clients connect one by one or its backlog is 20.
 Echo EchoRate(std::uint16_t port, int connections, double seconds)
 {
     constexpr int kConnectingAtOnce = CServerSock::kListenBacklog / 2;
