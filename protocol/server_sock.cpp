@@ -175,7 +175,14 @@ int CServerSock::SendBytes(unsigned id, const char* data, int length, bool close
         std::unique_lock<std::mutex> sending(slot.sendLock);
         net::Socket sock;
         bool settled;
-        {
+        if (t_receiving.owner == this && t_receiving.id == id) {
+            // The connection's own thread, inside its receive loop: established, and only a
+            // close (the atomic flag) can have changed.
+            if (slot.closing.load(std::memory_order_acquire)) return 0;
+            settled = true;
+            sock = t_receiving.sock;
+            user = t_receiving.user;
+        } else {
             std::lock_guard<std::mutex> hold(slot.lock);
             if (!slot.Holds(id)) return 0;
             settled = slot.accepted || slot.connect != ConnectionSlot::Connect::Pending;

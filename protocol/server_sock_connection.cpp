@@ -2,6 +2,7 @@
 // loop, and the one close report of every connection.
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "protocol/receive_buffer.h"
 #include "protocol/server_sock.h"
@@ -13,7 +14,21 @@ namespace {
 // The object whose connection thread this is, so that DestroySocket called from an event does
 // not wait for its own thread.
 thread_local CServerSock* t_connectionOwner = nullptr;
+
+// Set for the receive loop's duration and cleared before its close report.
+class ReceivingScope {
+public:
+    explicit ReceivingScope(const ReceivingConnection& connection) : m_saved(t_receiving) { t_receiving = connection; }
+    ~ReceivingScope() { t_receiving = m_saved; }
+    ReceivingScope(const ReceivingScope&) = delete;
+    ReceivingScope& operator=(const ReceivingScope&) = delete;
+
+private:
+    ReceivingConnection m_saved;
+};
 }  // namespace
+
+constinit thread_local ReceivingConnection t_receiving{};
 
 void CServerSock::_SocketThread(void* start)
 {
@@ -115,6 +130,7 @@ void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* 
     int error = 0;
     // A failed switch leaves the socket as it was: never waiting in Recv, so WaitReadable first.
     const bool recvWaits = net::SetReceiveWait(sock, Impl::kWaitSliceMs);
+    std::optional<ReceivingScope> receiving(std::in_place, ReceivingConnection{this, id, sock, user});
     for (;;) {
         // Every close marks the slot first and shuts the socket after it: a close that this look
         // misses still ends the receive below.
@@ -150,6 +166,7 @@ void CServerSock::ReceiveLoop(int index, unsigned id, std::intptr_t sock, void* 
         int used = OnDataReceived(id, buffer.Data(), buffer.Count(), user);
         buffer.Consumed(used);
     }
+    receiving.reset();
     bool local;
     {
         std::lock_guard<std::mutex> hold(slot.lock);

@@ -79,6 +79,17 @@ struct CServerSock::Impl {
     }
 };
 
+// The connection whose receive loop runs on this thread. A handler mostly answers on the
+// connection it was called for: that send needs no look at the slot under its lock, because
+// the slot keeps its id, socket and user pointer until this thread's loop has ended.
+struct ReceivingConnection {
+    const CServerSock* owner = nullptr;
+    unsigned id = 0;
+    ksmp::net::Socket sock = ksmp::net::kNoSocket;
+    void* user = nullptr;
+};
+extern constinit thread_local ReceivingConnection t_receiving;
+
 // What a new connection thread is given.
 struct ConnectionStart {
     CServerSock* owner;

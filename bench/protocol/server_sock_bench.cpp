@@ -188,18 +188,35 @@ struct Echo {
 // 100 client threads, each sending a 1 KB message frame and waiting for its echo, for the given
 // time. The processor time counts from the start signal to the stop signal: the clients are the
 // same for both servers, so a difference is the servers' own cost.
+//
+// The clients connect the same way to both servers: at most kConnectingAtOnce at a time, each
+// counted only once its first echo came back. A connect that overflows the listener's backlog
+// is retried by the system a second later: with all 100 connecting at once, up to 95 of the
+// protocol socket's connects (its backlog is 20) came a second late while none of the naive
+// server's (128) did, so the two were measured after different starts. How the threads start
+// matters: the naive server, too, costs more per message in some runs than in others, and more
+// often when its clients connect one by one or its backlog is 20.
 Echo EchoRate(std::uint16_t port, int connections, double seconds)
 {
+    constexpr int kConnectingAtOnce = CServerSock::kListenBacklog / 2;
     std::string frame;
     ksmp::AppendFrame(frame, ksmp::kKindData, ksmp::kSubKindMessage, std::string(1024, 'm').data(), 1024);
     std::atomic<long> trips{0};
     std::atomic<bool> go{false}, stop{false};
-    std::atomic<int> ready{0};
+    std::atomic<int> ready{0}, connecting{0};
     std::vector<std::thread> clients;
     for (int c = 0; c < connections; ++c) {
         clients.emplace_back([&] {
-            const int fd = ConnectBlocking(port);
+            for (int seen = connecting.load(); seen >= kConnectingAtOnce || !connecting.compare_exchange_weak(seen, seen + 1);
+                 seen = connecting.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            int fd = ConnectBlocking(port);
             std::vector<char> echo(frame.size());
+            if (fd >= 0 && !(SendAll(fd, frame.data(), frame.size()) && RecvAll(fd, echo.data(), echo.size()))) {
+                ::close(fd);
+                fd = -1;
+            }
+            --connecting;
             ++ready;
             while (!go) std::this_thread::yield();
             long mine = 0;
@@ -211,7 +228,6 @@ Echo EchoRate(std::uint16_t port, int connections, double seconds)
             if (fd >= 0) ::close(fd);
         });
     }
-    // Connects beyond the listener's backlog are retried by the system after a second.
     while (ready < connections) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const double cpuAtStart = ProcessCpuSeconds();
     const auto start = Clock::now();
@@ -237,22 +253,30 @@ int main(int argc, char** argv)
     // The two servers take turns, so that neither gains from the machine's state (a burst of other
     // load, sockets of the hold still closing); the best rate of each counts.
     const double seconds = quick ? 0.2 : 1.0;
-    const int turns = quick ? 1 : 3;
+    const int turns = quick ? 1 : 4;
     Echo ours, plain;
     const auto keepBest = [](Echo& best, const Echo& run) {
         best.rate = std::max(best.rate, run.rate);
         if (run.cpuPerTrip > 0 && (best.cpuPerTrip == 0 || run.cpuPerTrip < best.cpuPerTrip))
             best.cpuPerTrip = run.cpuPerTrip;
     };
+    const auto runOurs = [&] {
+        EchoKS server;
+        server.ListenStart(0, 0);
+        keepBest(ours, EchoRate(server.GetListenPort(), 100, seconds));
+    };
+    const auto runPlain = [&] {
+        PlainEcho server;
+        keepBest(plain, EchoRate(server.Port(), 100, seconds));
+    };
+    // Each goes first in every other turn.
     for (int turn = 0; turn < turns; ++turn) {
-        {
-            EchoKS server;
-            server.ListenStart(0, 0);
-            keepBest(ours, EchoRate(server.GetListenPort(), 100, seconds));
-        }
-        {
-            PlainEcho server;
-            keepBest(plain, EchoRate(server.Port(), 100, seconds));
+        if (turn % 2 == 0) {
+            runOurs();
+            runPlain();
+        } else {
+            runPlain();
+            runOurs();
         }
     }
     std::printf("%-44s %12.0f msg/s   %.2f us of processor each\n", "protocol socket echo, 1 KB frames, 100 conn.",

@@ -1,9 +1,11 @@
 // The socket base on real loopback connections: opening, data both ways, the three ways a
 // connection ends, ids of reused slots, the listener's life, the first-data wait and the limits
-// of the receive buffer and of a stalled send.
+// of the receive buffer and of a stalled send, and answers sent from inside a handler.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -258,6 +260,73 @@ TEST_F(ServerSockTest, ResetDuringTheFirstDataWaitReleasesTheAcceptedUserPointer
     EXPECT_EQ((Kinds{"accepted", "error", "closed"}), serverLog.Kinds(id));
     EXPECT_EQ(RecordingSock::UserFor(id), serverLog.Of(id).back().user);
     EXPECT_TRUE(silent.WaitClosed());
+}
+
+// Answers from inside its receipt handler: "echo" on the connection it came from, "relay" on
+// the first connection it saw, "close" closes its own connection and then tries to answer.
+// Each send's result is logged as an "answer" event of the connection it was sent on.
+class AnsweringSock : public RecordingSock {
+public:
+    using RecordingSock::RecordingSock;
+    ~AnsweringSock() override { DestroySocket(); }
+    int OnDataReceived(unsigned id, char* buf, int count, void* user) override
+    {
+        const int used = RecordingSock::OnDataReceived(id, buf, count, user);
+        unsigned expected = 0;
+        first.compare_exchange_strong(expected, id);
+        const std::string text(buf, static_cast<std::size_t>(used));
+        if (text == "echo") Answer(id, "echo");
+        if (text == "relay") Answer(first, "relay");
+        if (text == "close") {
+            DisconnectHost(id, 0);
+            Answer(id, "late");
+        }
+        return used;
+    }
+    std::atomic<unsigned> first{0};
+    EventLog answers;
+
+private:
+    void Answer(unsigned id, const char* text)
+    {
+        answers.Add({"answer", id, SendSocket(id, text, static_cast<int>(std::strlen(text)))});
+    }
+};
+
+TEST(ServerSockHandlerAnswers, GoToTheConnectionNamedWithItsUserPointerAndNotAfterItsClose)
+{
+    EventLog log;
+    AnsweringSock server(log);
+    ASSERT_EQ(1, server.ListenStart(0, 0));
+    RawPeer a, b;
+    ASSERT_TRUE(a.Connect(server.GetListenPort()));
+    ASSERT_TRUE(a.SendBytes("echo"));
+    EXPECT_EQ("echo", a.Read(4));
+    const unsigned idA = server.first;
+    ASSERT_NE(0u, idA);
+
+    ASSERT_TRUE(b.Connect(server.GetListenPort()));
+    ASSERT_TRUE(b.SendBytes("relay"));
+    EXPECT_EQ("relay", a.Read(5));
+    // Both reports of a sent answer carry the user pointer of the connection it went on,
+    // whichever connection's handler sent it.
+    // The relaying handler logs its send's result after the peer may already have the bytes.
+    ASSERT_TRUE(server.answers.WaitUntil([&](auto&) { return server.answers.Count("answer", idA) == 2; }));
+    ASSERT_TRUE(log.WaitUntil([&](auto&) { return log.Count("sent", idA) == 2; }));
+    for (const Event& e : log.Of(idA)) {
+        if (e.what == "sent") {
+            EXPECT_EQ(RecordingSock::UserFor(idA), e.user);
+        }
+    }
+
+    ASSERT_TRUE(a.SendBytes("close"));
+    EXPECT_TRUE(a.WaitClosed());
+    EXPECT_EQ("", a.Read(1, 200));
+    ASSERT_TRUE(log.WaitFor("closed", idA));
+    const std::vector<Event> results = server.answers.Of(idA);
+    ASSERT_EQ(3u, results.size());
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), (std::vector<int>{results[0].a, results[1].a, results[2].a}));
+    EXPECT_EQ(2, log.Count("sent", idA));
 }
 
 TEST(ServerSockRealTime, APeerSilentForFiveSecondsIsDropped)
