@@ -61,8 +61,13 @@ public:
     ~CBrowserWatcher() override;
 
     // The hidden child window (control id 100) of the component window; connecting to the shell
-    // happens as the window is created. False when the window cannot be created.
-    bool CreateWatcher(HWND parent);
+    // happens as the window is created, or with ConnectToShell when connect is kLater. False when
+    // the window cannot be created.
+    enum class Connect { kNow, kLater };
+    bool CreateWatcher(HWND parent, Connect connect = Connect::kNow);
+    // Listens to the shell's list of browser windows; says so in a box when the list or its
+    // events cannot be had. Once connected, a further call changes nothing.
+    void ConnectToShell();
     // Attaches a sink to every open browser and fills the pages they show.
     void FullScan() noexcept;
     // Whether the shell's window events reach the watcher.
@@ -81,7 +86,6 @@ protected:
 private:
     using SinkList = std::vector<CWebBrowserEventSink*>;
 
-    void ConnectToShell();
     void DisconnectAll() noexcept;
     void OnWindowRegistered(std::int32_t cookie);
     void OnWindowRevoked(std::int32_t cookie);
@@ -96,4 +100,5 @@ private:
     autologin::ComRef<IConnectionPoint> m_shellEvents;
     DWORD m_shellCookie = 0;
     bool m_comStarted = false;
+    bool m_connectOnCreate = true;
 };

@@ -44,8 +44,9 @@ CBrowserWatcher::~CBrowserWatcher()
     DeleteCriticalSection(&m_lock);
 }
 
-bool CBrowserWatcher::CreateWatcher(HWND parent)
+bool CBrowserWatcher::CreateWatcher(HWND parent, Connect connect)
 {
+    m_connectOnCreate = connect == Connect::kNow;
     return Create(0, "WebBrowserEvent", WS_CHILD, 0, 0, 0, 0, parent,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kWatcherControlId)));
 }
@@ -54,7 +55,7 @@ LRESULT CBrowserWatcher::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_CREATE:
-        ConnectToShell();
+        if (m_connectOnCreate) ConnectToShell();
         return 0;
     case WM_DESTROY:
         DisconnectAll();
@@ -70,6 +71,7 @@ LRESULT CBrowserWatcher::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void CBrowserWatcher::ConnectToShell()
 {
     Lock lock(m_lock);
+    if (m_shellCookie != 0) return;
     if (!m_comStarted) m_comStarted = SUCCEEDED(CoInitialize(nullptr));
     if (!m_shell) {
         ComRef<IUnknown> shell;

@@ -29,6 +29,10 @@ class CKelvaraCompDlg : public CResizeDlg, public CKSMPCommandHandler {
 public:
     // Posted to itself at start: show the tree's first root item.
     static constexpr UINT kShowFirstItem = 3224;
+    // Posted to itself by the first list load, once the panel shows it: what the user does not
+    // see at once (the browsers' pipe, the browser watcher's connection to the shell and its full
+    // scan, the first-run question) comes after the panel.
+    static constexpr UINT kAfterFirstList = WM_APP + 72;
 
     enum Mode { kOpen = 0, kCollapsed = 1 };
     enum class OpenMode { kPlain, kBrowser, kDoubleClick };
@@ -56,6 +60,7 @@ private:
     void Start();
     void BuildTree();
     void OnListLoaded();
+    void OnAfterFirstList();
     void AskFirstRun();
     void AddNewGroup(const std::string& name);
     void OnDestroy();
@@ -69,6 +74,7 @@ private:
     DWORD Layout(int mode, bool saveSize, bool notify);
     void LayOutCollapsed();
     autologin::PanelSize LayOutOpen(bool saveSize);
+    void SaveOpenSize(autologin::PanelSize size);
     void PlaceTree();
     void Paint();
     bool OnMouse(UINT message, POINT point);
@@ -120,6 +126,11 @@ private:
     CFenDrawScriptor m_closedBar;
     int m_mode = kCollapsed;
     int m_pendingMode = -1;
+    // The watcher's connection to the shell: waits for the first list, then posted, then made.
+    enum class ShellStep { kWaiting, kPosted, kConnected };
+    ShellStep m_shellStep = ShellStep::kWaiting;
+    // The size the scripts were last laid out for.
+    autologin::PanelSize m_laidOutSize{};
     HACCEL m_accelerators = nullptr;
     HHOOK m_keyHook = nullptr;
     std::string m_browser;

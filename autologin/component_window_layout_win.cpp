@@ -63,6 +63,7 @@ DWORD CKelvaraCompDlg::Layout(int mode, bool saveSize, bool notify)
     Buttons().MakeReady(Hwnd());
     Body().MakeReady(Hwnd());
     InvalidateRect(Hwnd(), nullptr, TRUE);
+    m_laidOutSize = size;
     if (notify) NotifySize(size);
     return MAKELONG(size.width, size.height);
 }
@@ -92,8 +93,7 @@ PanelSize CKelvaraCompDlg::LayOutOpen(bool saveSize)
     PanelSize size;
     if (saveSize) {
         size = ClientSizeOf(Hwnd());
-        theGlobal.WritePrivateInt("CompUserSize", "CX", size.width, kSettingsStore);
-        theGlobal.WritePrivateInt("CompUserSize", "CY", size.height, kSettingsStore);
+        SaveOpenSize(size);
     } else {
         // A stored size from another screen or an edited store still gives a usable panel.
         size = autologin::ClampPanelSize(
@@ -268,9 +268,25 @@ bool CKelvaraCompDlg::OnSetCursor()
     return true;
 }
 
+void CKelvaraCompDlg::SaveOpenSize(PanelSize size)
+{
+    theGlobal.WritePrivateInt("CompUserSize", "CX", size.width, kSettingsStore);
+    theGlobal.WritePrivateInt("CompUserSize", "CY", size.height, kSettingsStore);
+}
+
 void CKelvaraCompDlg::OnSize()
 {
     if (!m_started) return;
+    // The size the scripts were just made for (the container giving the window the size its
+    // layout asked for): the same scripts would be made again; the open panel's size is kept
+    // and its tree placed, as a new layout would.
+    if (ClientSizeOf(Hwnd()) == m_laidOutSize) {
+        if (m_mode == kOpen) {
+            SaveOpenSize(m_laidOutSize);
+            PlaceTree();
+        }
+        return;
+    }
     Layout(m_mode, true, false);
 }
 

@@ -93,13 +93,13 @@ void CKelvaraCompDlg::Start()
 {
     HWND hwnd = Hwnd();
     m_watcher = std::make_unique<CBrowserWatcher>();
-    if (!m_watcher->CreateWatcher(hwnd)) Fail("WebBrowserEvent 생성 실패.");
+    if (!m_watcher->CreateWatcher(hwnd, CBrowserWatcher::Connect::kLater)) Fail("WebBrowserEvent 생성 실패.");
     m_manager = std::make_unique<CAutoLoginDataMgr>();
     if (!m_manager->CreateManager()) Fail("URL 정보 manager 생성 실패.");
-    // Without the pipe (another component of this user holds it) Chrome and Edge are not filled;
-    // the panel and Internet Explorer work as before.
-    m_browserPipe = std::make_unique<autologin::BrowserPipeServer>();
-    m_browserPipe->Start();
+    // The list is asked for first: it travels while the rest of the window is made, and its
+    // answer is taken from the message loop once this start is over.
+    m_pendingMode = theGlobal.GetPrivateInt("Status", "Collaped", kOpen, kSettingsStore) == kCollapsed ? kCollapsed : kOpen;
+    Ask("ATLN_DATA_MGR", "init_mgr");
 
     m_toolTip.Create(hwnd);
     m_tree.Attach(GetItem(IDC_SITE_TREE));
@@ -111,9 +111,6 @@ void CKelvaraCompDlg::Start()
     SetWindowPos(hwnd, nullptr, 0, 0, autologin::kCollapsedWidth, autologin::kCollapsedHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     PostMessageA(hwnd, kShowFirstItem, 0, 0);
-
-    m_pendingMode = theGlobal.GetPrivateInt("Status", "Collaped", kOpen, kSettingsStore) == kCollapsed ? kCollapsed : kOpen;
-    Ask("ATLN_DATA_MGR", "init_mgr");
     m_accelerators = LoadAcceleratorsA(fw::Window::ModuleInstance(), MAKEINTRESOURCEA(IDR_COMP_ACCEL));
     if (m_accelerators) {
         Panels().push_back({hwnd, m_accelerators});
@@ -194,11 +191,32 @@ void CKelvaraCompDlg::BuildTree()
 void CKelvaraCompDlg::OnListLoaded()
 {
     BuildTree();
-    if (m_watcher) m_watcher->FullScan();
+    const bool connected = m_shellStep == ShellStep::kConnected;
+    if (connected && m_watcher) m_watcher->FullScan();
     if (m_pendingMode != -1) {
         const int mode = m_pendingMode;
         m_pendingMode = -1;
         Layout(mode, false, true);
+    }
+    if (connected) {
+        AskFirstRun();
+    } else if (m_shellStep == ShellStep::kWaiting) {
+        m_shellStep = ShellStep::kPosted;
+        PostMessageA(Hwnd(), kAfterFirstList, 0, 0);
+    }
+}
+
+void CKelvaraCompDlg::OnAfterFirstList()
+{
+    m_shellStep = ShellStep::kConnected;
+    // Without the pipe (another component of this user holds it) Chrome and Edge are not filled;
+    // the panel and Internet Explorer work as before. Before the first list there was nothing
+    // to answer the browsers with.
+    m_browserPipe = std::make_unique<autologin::BrowserPipeServer>();
+    m_browserPipe->Start();
+    if (m_watcher) {
+        m_watcher->ConnectToShell();
+        m_watcher->FullScan();
     }
     AskFirstRun();
 }
@@ -278,6 +296,9 @@ INT_PTR CKelvaraCompDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam)
             OnTreeAction(static_cast<int>(wParam), *reinterpret_cast<const autologin::TreeActionBlock*>(lParam)));
     case kShowFirstItem:
         if (HTREEITEM first = m_tree.Root()) m_tree.EnsureVisible(first);
+        return TRUE;
+    case kAfterFirstList:
+        OnAfterFirstList();
         return TRUE;
     case WM_FILL_FAVORITE_MENU:
         FillFavoriteMenu(*reinterpret_cast<CMenuCommandList*>(wParam), reinterpret_cast<HMENU>(lParam));

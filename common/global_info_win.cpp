@@ -89,8 +89,14 @@ bool CGlobalInfo::WritePrivateString(const char* section, const char* key, const
     const std::string path = StorePath(folder, store);
     kcommon::StoreData data;
     // A damaged file keeps what it holds: writing only the new key would lose everything else.
-    if (kcommon::LoadStoreFile(path, data) == kcommon::StoreFileState::Damaged) return false;
-    data.Set(section, key, value ? value : "");
+    const kcommon::StoreFileState state = kcommon::LoadStoreFile(path, data);
+    if (state == kcommon::StoreFileState::Damaged) return false;
+    // Rewriting a file waits for the disk: a value it already holds is not written again (a
+    // layout keeps its size at every size change, mostly the same one).
+    const std::string_view text = value ? value : "";
+    const std::string* held = data.Find(section, key);
+    if (state == kcommon::StoreFileState::Loaded && held && *held == text) return true;
+    data.Set(section, key, text);
     return kcommon::SaveStoreFile(path, data);
 }
 

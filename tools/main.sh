@@ -131,8 +131,8 @@ for _ in $(seq 1 120); do
 done
 admin show-sessions > out/sessions.txt || true
 [[ $signed_in == 1 ]] && echo "signed in: $demo_user (out/sessions.txt)" || echo "main: $demo_user did not sign in" >&2
-# Wine has no Internet Explorer: as the panel starts, its browser watcher says so in a message
-# box, answered here as a user would.
+# Wine has no Internet Explorer: once the panel shows the member's tree, its browser watcher says
+# so in a message box, answered here as a user would.
 if [[ $signed_in == 1 ]] && timeout 90 wine "${desktop[@]}" "$typist" notice; then
   echo "answered the notice that Wine has no Internet Explorer (\"Shell Windows interface is not avilable\")"
 fi

@@ -35,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr double kGoal = 1.5;
 constexpr int kTreeControl = 22000;
 
-// Wine has no list of shell windows, which the panel's browser watcher says in a box at every list
-// load; a user answers it at once, and so does this.
+// Wine has no list of shell windows, which the panel's browser watcher says in a box once its
+// first list is shown; a user answers it at once, and so does this.
 int WINAPI AnswerBox(HWND, LPCSTR, LPCSTR, UINT flags)
 {
     return (flags & 0xF) == MB_YESNO ? IDNO : IDOK;

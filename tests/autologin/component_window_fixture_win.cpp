@@ -39,10 +39,16 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
-int WINAPI RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT flags)
+int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags)
 {
-    // The browser watcher's word that Wine has no list of shell windows, at every list load.
-    if (text && std::string(text) == "Shell Windows interface is not avilable") return IDOK;
+    // The browser watcher's word that Wine has no list of shell windows; noted with the items
+    // its panel's tree showed then.
+    if (text && std::string(text) == "Shell Windows interface is not avilable") {
+        HWND tree = GetDlgItem(GetParent(owner), 22000);
+        ShellNotices().push_back(
+            tree && IsWindowVisible(tree) ? static_cast<int>(SendMessageA(tree, TVM_GETCOUNT, 0, 0)) : 0);
+        return IDOK;
+    }
     ShownBoxes().push_back({nullptr, text ? text : "", caption ? caption : "", flags});
     if (!QueuedAnswers().empty()) {
         const int answer = QueuedAnswers().front();
@@ -89,6 +95,12 @@ std::vector<int>& QueuedAnswers()
     return answers;
 }
 
+std::vector<int>& ShellNotices()
+{
+    static std::vector<int> notices;
+    return notices;
+}
+
 std::vector<ShellCall>& ShellCalls()
 {
     static std::vector<ShellCall> calls;
@@ -117,6 +129,7 @@ void ComponentWindowTest::SetUp()
 {
     ShownBoxes().clear();
     QueuedAnswers().clear();
+    ShellNotices().clear();
     ShellCalls().clear();
     Received().clear();
 

@@ -113,6 +113,9 @@ private:
 // queued, Yes for a question and OK otherwise).
 std::vector<fw::MessageRequest>& ShownBoxes();
 std::vector<int>& QueuedAnswers();
+// The watcher's notice that the shell's list of windows cannot be had (Wine has none), answered
+// with OK and not among ShownBoxes: for each, the items the panel's tree showed then.
+std::vector<int>& ShellNotices();
 std::vector<ShellCall>& ShellCalls();
 
 // Text of code page 949 as UTF-8, for comparing with kelvara-admin's output (its arguments are

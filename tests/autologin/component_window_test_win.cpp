@@ -122,6 +122,12 @@ TEST_F(ComponentPanel, CreateShowsTheMembersTreeInTheOpenPanel)
     EXPECT_TRUE(IsWindowVisible(status));
     EXPECT_EQ(PlaceInParent(status).top, 300 - 25);
     EXPECT_EQ(Boxes(), "");
+    // The browser watcher reaches for the shell only once the member's tree is shown, and once.
+    ASSERT_EQ(ShellNotices().size(), 1u);
+    EXPECT_EQ(ShellNotices()[0], static_cast<int>(SendMessageA(Tree(), TVM_GETCOUNT, 0, 0)));
+    EXPECT_GT(ShellNotices()[0], 0);
+    Command("res_autologin");
+    EXPECT_EQ(ShellNotices().size(), 1u);
 }
 
 // Buttons 302 and 102 and a double click on the top strip switch the sizes; the container hears

@@ -98,6 +98,42 @@ TEST_F(Stores, UserCopyOverridesTheInstallation)
     EXPECT_EQ(theGlobal.GetPrivateInt("Component Info.", "Count", -1, "USER_SETTING_COMPONENT_INFO"), 3);
 }
 
+// Writing a value the file already holds (names in any case) leaves the file alone: a save waits
+// for the disk. Another value, key or section is written.
+TEST_F(Stores, ValueAlreadyHeldIsNotWrittenAgain)
+{
+    const char* store = "USER_SETTING_KELVARACOMP_INFO";
+    ASSERT_TRUE(theGlobal.WritePrivateInt("CompUserSize", "CX", 200, store));
+    const auto stamp = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExA(File(store).c_str(), GetFileExInfoStandard, &data);
+        return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    };
+    const auto backdate = [&] {
+        fw::UniqueFile file(CreateFileA(File(store).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+        const FILETIME old{0, 0x01000000};  // 1601 and a little
+        ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &old));
+    };
+    backdate();
+    const ULONGLONG old = stamp();
+    EXPECT_TRUE(theGlobal.WritePrivateInt("CompUserSize", "CX", 200, store));
+    EXPECT_TRUE(theGlobal.WritePrivateString("compusersize", "cx", "200", store));
+    EXPECT_EQ(stamp(), old);
+
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } changes[] = {{"CompUserSize", "CX", "201"}, {"CompUserSize", "CY", "201"}, {"Other", "CX", "201"}};
+    for (const auto& c : changes) {
+        backdate();
+        EXPECT_TRUE(theGlobal.WritePrivateString(c.section, c.key, c.value, store)) << c.section << c.key;
+        EXPECT_NE(stamp(), old) << c.section << c.key;
+        EXPECT_EQ(theGlobal.GetPrivateInt(c.section, c.key, -1, store), 201) << c.section << c.key;
+    }
+}
+
 TEST_F(Stores, DamagedFileIsReportedAndNeverOverwritten)
 {
     CreateDirectoryA(m_folder.c_str(), nullptr);

@@ -90,7 +90,8 @@ protected:
         SendMessageA(GetDlgItem(login, IDC_LOGIN_ID), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kDemo));
         SendMessageA(GetDlgItem(login, IDC_LOGIN_PASSWORD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("demo1234"));
         Click(login, IDC_LOGIN_SIGNIN);
-        // Wine has no Internet Explorer: the browser watcher says so once as the panel starts.
+        // Wine has no Internet Explorer: the browser watcher says so once, after the panel has
+        // shown the member's tree.
         const DWORD process = ProcessOfWindow(main);
         std::vector<std::string> notices;
         const bool hidden = sockettest::PumpUntil(
@@ -102,7 +103,7 @@ protected:
                     PressOk(box);
                     wintest::WaitUntil([box] { return !IsWindowVisible(box); }, std::chrono::seconds(2));
                 }
-                return !IsWindowVisible(login) && !(box && box != login && box != main);
+                return !IsWindowVisible(login) && !notices.empty() && !(box && box != login && box != main);
             },
             30000);
         KeepScreenshot(shot);
