@@ -292,11 +292,11 @@ LRESULT BrowserPipeServer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             // One byte, within the string's own storage: saying "none" cannot fail.
             request->answer.assign(1, static_cast<char>(BrowserLogin::Status::kNone));
         }
-        ResetEvent(request->written.get());
+        // The write resets its event as it begins: one call to the system fewer on the way to
+        // the host. Message mode with room for the largest answer: the write ends at once,
+        // unless the host reads nothing, which its conversation's thread waits out.
         request->write = {};
         request->write.hEvent = request->written.get();
-        // Message mode with room for the largest answer: the write ends at once, unless the host
-        // reads nothing, which its conversation's thread waits out.
         request->writing = WriteFile(request->pipe, request->answer.data(), static_cast<DWORD>(request->answer.size()),
                                      nullptr, &request->write) ||
                            GetLastError() == ERROR_IO_PENDING;
