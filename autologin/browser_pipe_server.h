@@ -52,9 +52,8 @@ private:
     // One connected client: its requests until it closes, falls silent or the server stops.
     void Converse(HANDLE pipe) noexcept;
     bool IsHostProcess(HANDLE pipe) const noexcept;
-    // Hands the question to the user-interface thread, which looks the origin up and writes the
-    // answer; false when the server stops first.
-    bool AskUiThread(const std::shared_ptr<Request>& request) noexcept;
+    // Hands the origin to the user-interface thread; false when the server stops first.
+    bool AskUiThread(const std::string& origin, std::string& answer) noexcept;
     BrowserLogin LookUp(const std::string& origin);
 
     std::wstring m_hostPath;

@@ -43,12 +43,12 @@ std::string Utf8FromCp949(const std::string& text)
 
 // Waits for an overlapped operation or the stop event. True when the operation ended (its
 // result then in transferred and the return of GetOverlappedResult); false when the server
-// stops or the time ran out, with the operation cancelled (whichever thread began it).
+// stops or the time ran out, with the operation cancelled.
 bool Await(HANDLE file, OVERLAPPED& overlapped, HANDLE stop, DWORD timeoutMs, DWORD& transferred, BOOL& ok)
 {
     const HANDLE events[] = {overlapped.hEvent, stop};
     if (WaitForMultipleObjects(2, events, FALSE, timeoutMs) != WAIT_OBJECT_0) {
-        CancelIoEx(file, &overlapped);
+        CancelIo(file);
         GetOverlappedResult(file, &overlapped, &transferred, TRUE);
         return false;
     }
@@ -66,20 +66,10 @@ bool FileIdentity(const wchar_t* path, BY_HANDLE_FILE_INFORMATION& info)
 
 }  // namespace
 
-// One conversation's question in hand, made once and used for each of its questions. The
-// user-interface thread writes the answer to the pipe itself: the host hears it without waiting
-// for the conversation's thread to wake first. The conversation's thread then waits for the
-// write to end. The pipe stays open while a question is in hand: the conversation leaves it only
-// when its question is taken back from the queue, answered, or the server stops, and the
-// user-interface thread, which stops the server, writes nothing once stopped.
 struct BrowserPipeServer::Request {
-    HANDLE pipe = nullptr;
     std::string origin;
-    std::string answer;  // kept until the write has ended
-    Event answered{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    Event written{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    OVERLAPPED write{};
-    bool writing = false;  // a write was begun; its end is signalled on written
+    std::string answer;
+    Event done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 std::wstring BrowserPipeServer::InstalledHostPath()
@@ -208,14 +198,7 @@ void BrowserPipeServer::Serve(File pipe) noexcept
 void BrowserPipeServer::Converse(HANDLE pipe) noexcept
 {
     Event ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    std::shared_ptr<Request> question;
-    try {
-        question = std::make_shared<Request>();
-        question->pipe = pipe;
-    } catch (...) {
-        return;
-    }
-    if (!ready || !question->answered || !question->written) return;
+    if (!ready) return;
     std::string request(kMaxPipeRequestBytes, '\0');
     for (;;) {
         OVERLAPPED overlapped{};
@@ -226,15 +209,15 @@ void BrowserPipeServer::Converse(HANDLE pipe) noexcept
         if (!ok && GetLastError() != ERROR_IO_PENDING) return;  // closed by the client, or over the limit
         if (!ok && !Await(pipe, overlapped, m_stop.get(), kClientSilenceMs, transferred, ok)) return;
         if (!ok) return;
-        try {
-            question->origin.assign(request, 0, transferred);
-        } catch (...) {
-            return;
-        }
-        if (!AskUiThread(question)) return;
-        if (!question->writing) return;
-        if (!Await(pipe, question->write, m_stop.get(), kClientSilenceMs, transferred, ok)) return;
-        if (!ok || transferred != question->answer.size()) return;
+        std::string answer;
+        if (!AskUiThread(request.substr(0, transferred), answer)) return;
+        ResetEvent(ready.get());
+        overlapped = {};
+        overlapped.hEvent = ready.get();
+        ok = WriteFile(pipe, answer.data(), static_cast<DWORD>(answer.size()), &transferred, &overlapped);
+        if (!ok && GetLastError() != ERROR_IO_PENDING) return;
+        if (!ok && !Await(pipe, overlapped, m_stop.get(), kClientSilenceMs, transferred, ok)) return;
+        if (!ok || transferred != answer.size()) return;
     }
 }
 
@@ -253,24 +236,22 @@ bool BrowserPipeServer::IsHostProcess(HANDLE pipe) const noexcept
            client.nFileIndexLow == host.nFileIndexLow;
 }
 
-bool BrowserPipeServer::AskUiThread(const std::shared_ptr<Request>& request) noexcept
+bool BrowserPipeServer::AskUiThread(const std::string& origin, std::string& answer) noexcept
 {
-    ResetEvent(request->answered.get());
-    request->writing = false;
+    std::shared_ptr<Request> request;
     try {
+        request = std::make_shared<Request>();
+        request->origin = origin;
         std::lock_guard lock(m_mutex);
         m_queue.push_back(request);
     } catch (...) {
         return false;
     }
-    if (!PostMessageW(Hwnd(), kRequestMessage, 0, 0)) {
-        // Taken back, so that no later message has the pipe written after this conversation.
-        std::lock_guard lock(m_mutex);
-        std::erase(m_queue, request);
-        return false;
-    }
-    const HANDLE events[] = {request->answered.get(), m_stop.get()};
-    return WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0;
+    if (!request->done || !PostMessageW(Hwnd(), kRequestMessage, 0, 0)) return false;
+    const HANDLE events[] = {request->done.get(), m_stop.get()};
+    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0) return false;
+    answer = std::move(request->answer);
+    return true;
 }
 
 LRESULT BrowserPipeServer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -289,18 +270,9 @@ LRESULT BrowserPipeServer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         try {
             request->answer = EncodeBrowserLogin(LookUp(request->origin));
         } catch (...) {
-            // One byte, within the string's own storage: saying "none" cannot fail.
-            request->answer.assign(1, static_cast<char>(BrowserLogin::Status::kNone));
+            request->answer = EncodeBrowserLogin({});
         }
-        // The write resets its event as it begins: one call to the system fewer on the way to
-        // the host. Message mode with room for the largest answer: the write ends at once,
-        // unless the host reads nothing, which its conversation's thread waits out.
-        request->write = {};
-        request->write.hEvent = request->written.get();
-        request->writing = WriteFile(request->pipe, request->answer.data(), static_cast<DWORD>(request->answer.size()),
-                                     nullptr, &request->write) ||
-                           GetLastError() == ERROR_IO_PENDING;
-        SetEvent(request->answered.get());
+        SetEvent(request->done.get());
     }
     return 0;
 }
