@@ -42,7 +42,10 @@ function ask(origin) {
   });
 }
 
-// The host is started with the browser, so that the first login page does not wait for it.
+// The host is started as soon as this worker runs, so that the first login page does not wait
+// for it; the two listeners have the browser run the worker as it starts and when the extension
+// is installed, before any page asks.
+hostPort();
 chrome.runtime.onStartup.addListener(hostPort);
 chrome.runtime.onInstalled.addListener(hostPort);
 

@@ -95,6 +95,28 @@ TEST_F(HostComponentTest, SigningOutEndsTheAnswersAtOnce)
     EXPECT_EQ(host.Close(), 0u);
 }
 
+TEST_F(HostComponentTest, AHostEndingWhileItsQuestionIsAnsweredLeavesTheOthersAnswered)
+{
+    ASSERT_TRUE(server->Start());
+    hosttest::HostProcess other;
+    ASSERT_TRUE(other.Started());
+    {
+        hosttest::HostProcess gone;
+        ASSERT_TRUE(gone.Started());
+        wintest::PumpPending();
+        ASSERT_TRUE(gone.Send(Request("http://www.naver.com")));
+        // The question waits for this thread's messages; the host ends before it is answered.
+        ASSERT_TRUE(wintest::WaitUntil([] { return HIWORD(GetQueueStatus(QS_POSTMESSAGE)) != 0; }));
+        ASSERT_TRUE(gone.Kill());
+    }
+    EXPECT_EQ(other.Ask(Request("http://www.daum.net")), R"({"id":5,"status":"found","userid":"demo_user","passwd":"daum-pass"})");
+    hosttest::HostProcess next;
+    ASSERT_TRUE(next.Started());
+    EXPECT_EQ(next.Ask(Request("http://www.naver.com")), R"({"id":5,"status":"found","userid":"demo_user","passwd":"naver-pass"})");
+    EXPECT_EQ(other.Close(), 0u);
+    EXPECT_EQ(next.Close(), 0u);
+}
+
 TEST_F(HostComponentTest, WithoutAComponentTheHostSaysNotSignedIn)
 {
     hosttest::HostProcess host;

@@ -45,11 +45,23 @@ bool HostProcess::ReadExactly(char* buffer, DWORD size, DWORD limitMs)
     return arrived && done == size;
 }
 
-std::string HostProcess::Ask(const std::string& json, DWORD limitMs)
+bool HostProcess::Send(const std::string& json)
 {
     const std::string framed = *browserhost::FrameMessage(json);
     DWORD written = 0;
-    if (!WriteFile(m_toHost.get(), framed.data(), static_cast<DWORD>(framed.size()), &written, nullptr)) return {};
+    return WriteFile(m_toHost.get(), framed.data(), static_cast<DWORD>(framed.size()), &written, nullptr) &&
+           written == framed.size();
+}
+
+bool HostProcess::Kill(DWORD limitMs)
+{
+    if (!m_child || !TerminateProcess(m_child->Handle(), 1)) return false;
+    return m_child->WaitExit(limitMs) == 1;
+}
+
+std::string HostProcess::Ask(const std::string& json, DWORD limitMs)
+{
+    if (!Send(json)) return {};
     unsigned char header[4];
     if (!ReadExactly(reinterpret_cast<char*>(header), 4, limitMs)) return {};
     const DWORD length = header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<DWORD>(header[3]) << 24);

@@ -22,6 +22,11 @@ public:
     bool Started() const { return m_child && m_child->Id() != 0; }
     // One request (JSON text) and its answer; empty when none came within the limit.
     std::string Ask(const std::string& json, DWORD limitMs = 10000);
+    // One request without waiting for its answer (nor running messages); false when it could not
+    // be written.
+    bool Send(const std::string& json);
+    // Ends the host at once, as a crash or the task manager would; true once it has ended.
+    bool Kill(DWORD limitMs = 10000);
     // Closes the host's input as the browser does at its end; the host's exit code.
     DWORD Close(DWORD limitMs = 10000);
 
