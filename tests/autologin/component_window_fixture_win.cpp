@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "autologin/component_window_resource.h"
 #include "tests/support/message_pump_win.h"
 #include "util/utility_lib.h"
 
@@ -44,7 +45,7 @@ int WINAPI RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags)
     // The browser watcher's word that Wine has no list of shell windows; noted with the items
     // its panel's tree showed then.
     if (text && std::string(text) == "Shell Windows interface is not avilable") {
-        HWND tree = GetDlgItem(GetParent(owner), 22000);
+        HWND tree = GetDlgItem(GetParent(owner), IDC_SITE_TREE);
         ShellNotices().push_back(
             tree && IsWindowVisible(tree) ? static_cast<int>(SendMessageA(tree, TVM_GETCOUNT, 0, 0)) : 0);
         return IDOK;
