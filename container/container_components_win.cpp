@@ -80,7 +80,7 @@ int CContainerDlg::StartComponents()
     if (pos.y > screenHeight) pos.y = screenHeight / 4;
     if (pos.y + m_mainComponentHeight < 0) pos.y = 0;
     SetWindowPos(Hwnd(), m_alwaysOnTop ? HWND_TOPMOST : HWND_TOP, pos.x, pos.y, main.width, main.height,
-                 SWP_SHOWWINDOW);
+                 SWP_SHOWWINDOW | SWP_DEFERERASE);
 
     LayOutSecondaryComponents();
     return 1;
@@ -143,6 +143,8 @@ void CContainerDlg::LayOutSecondaryComponents()
 
 void CContainerDlg::OnComponentResized(int width, int height, HWND component)
 {
+    // The windows are hidden and shown only to be placed: their erasing waits for the paint.
+    constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE;
     ComponentInfo* named = nullptr;
     for (ComponentInfo& info : m_components)
         if (info.window && WindowOf(info) == component) named = &info;
@@ -151,15 +153,15 @@ void CContainerDlg::OnComponentResized(int width, int height, HWND component)
     for (ComponentInfo& info : m_components) {
         info.width = width;
         if (&info == named) info.height = height;
-        if (info.window) ShowWindow(WindowOf(info), SW_HIDE);
+        if (info.window) SetWindowPos(WindowOf(info), nullptr, 0, 0, 0, 0, kInPlace | SWP_HIDEWINDOW);
         if (info.shown) total += info.height;
     }
-    SetWindowPos(Hwnd(), nullptr, 0, 0, width, total, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(Hwnd(), nullptr, 0, 0, width, total, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
     int y = 0;
     for (ComponentInfo& info : m_components) {
         if (!info.shown || !info.window) continue;
-        MoveWindow(WindowOf(info), 0, y, info.width, info.height, TRUE);
-        ShowWindow(WindowOf(info), SW_SHOW);
+        SetWindowPos(WindowOf(info), nullptr, 0, y, info.width, info.height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE | SWP_SHOWWINDOW);
         y += info.height;
     }
     m_totalHeight = total;

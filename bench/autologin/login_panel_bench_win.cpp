@@ -113,7 +113,8 @@ double PanelRound(Bus& bus, std::uint16_t cpPort, int expectedItems)
     CKSMPParser success("LOGIN_PANEL_BENCH", "CONTAINER_DLG", "login_success");
     bus.Execute(&success, 1);
     const bool ok = PumpUntil(shown, std::chrono::seconds(20));
-    if (ok) UpdateWindow(GetParent(tree));
+    // Everything waiting to be painted is painted: the container's frame and background too.
+    if (ok) RedrawWindow(dialog.Hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     DestroyWindow(dialog.Hwnd());
     PumpFor(std::chrono::milliseconds(100));
@@ -147,7 +148,7 @@ double PlainRound(std::uint16_t cpPort, int expectedItems)
             SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
         }
     }
-    UpdateWindow(host);
+    RedrawWindow(host, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     const bool ok = static_cast<int>(SendMessageA(tree, TVM_GETCOUNT, 0, 0)) == expectedItems;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     DestroyWindow(host);

@@ -270,6 +270,8 @@ TEST_F(TrayMenu, WindowCommands)
     EXPECT_TRUE(IsWindowVisible(Window()));
     EXPECT_FALSE(IsIconic(Window()));
 
+    // The switch hides and shows the window; the user's keyboard stays with it.
+    SetActiveWindow(Window());
     for (int show : {1, 0}) {
         CKSMPParser taskbar("FAVORITE_SINK", "CONTAINER_DLG", "TaskbarControl");
         taskbar.SetInt("Show", show);
@@ -278,6 +280,7 @@ TEST_F(TrayMenu, WindowCommands)
         EXPECT_EQ((ex & WS_EX_APPWINDOW) != 0, show == 1);
         EXPECT_EQ((ex & WS_EX_TOOLWINDOW) != 0, show == 0);
         EXPECT_TRUE(IsWindowVisible(Window()));
+        EXPECT_EQ(GetActiveWindow(), Window());
     }
 
     const bool top = dialog->AlwaysOnTop();
