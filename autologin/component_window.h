@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "autologin/component_window_layout.h"
 #include "autologin/site_tree.h"
@@ -30,8 +31,8 @@ public:
     // Posted to itself at start: show the tree's first root item.
     static constexpr UINT kShowFirstItem = 3224;
     // Posted to itself by the first list load, once the panel shows it: what the user does not
-    // see at once (the browsers' pipe, the browser watcher's connection to the shell and its full
-    // scan, the first-run question) comes after the panel.
+    // see at once (the tooltip, the browsers' pipe, the browser watcher's connection to the shell
+    // and its full scan, the first-run question) comes after the panel is painted.
     static constexpr UINT kAfterFirstList = WM_APP + 72;
 
     enum Mode { kOpen = 0, kCollapsed = 1 };
@@ -85,6 +86,9 @@ private:
     void NotifySize(autologin::PanelSize size);
     void AddButtonTip(int id, const char* text, int x, int y, int width, int height);
     void RemoveButtonTips();
+    // The tooltip is made once the first list is shown, or when the mouse comes over the panel
+    // before that, with the tips of the layout then shown.
+    void EnsureToolTip();
     CFenDrawScriptor& Buttons() { return m_mode == kOpen ? m_openButtons : m_closedButtons; }
     CFenDrawScriptor& Body() { return m_mode == kOpen ? m_openBody : m_closedBar; }
 
@@ -120,6 +124,13 @@ private:
     CTreeCtrlEx m_tree;
     HBRUSH m_statusBrush = nullptr;
     CMyToolTipCtrl m_toolTip;
+    struct ButtonTip {
+        UINT id;
+        const char* text;
+        RECT rect;
+    };
+    // The tips of the current layout's buttons.
+    std::vector<ButtonTip> m_tips;
     CFenDrawScriptor m_openButtons;
     CFenDrawScriptor m_openBody;
     CFenDrawScriptor m_closedButtons;

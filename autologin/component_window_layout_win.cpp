@@ -148,13 +148,21 @@ PanelSize CKelvaraCompDlg::LayOutOpen(bool saveSize)
 
 void CKelvaraCompDlg::AddButtonTip(int id, const char* text, int x, int y, int width, int height)
 {
-    const RECT rect{x, y, x + width, y + height};
-    m_toolTip.AddRectTool(Hwnd(), text, rect, static_cast<UINT>(id));
+    const ButtonTip& tip = m_tips.emplace_back(ButtonTip{static_cast<UINT>(id), text, RECT{x, y, x + width, y + height}});
+    if (m_toolTip.Hwnd()) m_toolTip.AddRectTool(Hwnd(), tip.text, tip.rect, tip.id);
 }
 
 void CKelvaraCompDlg::RemoveButtonTips()
 {
+    m_tips.clear();
+    if (!m_toolTip.Hwnd()) return;
     for (const int id : kTipIds) m_toolTip.DelRectTool(Hwnd(), static_cast<UINT>(id));
+}
+
+void CKelvaraCompDlg::EnsureToolTip()
+{
+    if (m_toolTip.Hwnd() || !m_toolTip.Create(Hwnd())) return;
+    for (const ButtonTip& tip : m_tips) m_toolTip.AddRectTool(Hwnd(), tip.text, tip.rect, tip.id);
 }
 
 void CKelvaraCompDlg::NotifySize(PanelSize size)
@@ -187,6 +195,7 @@ void CKelvaraCompDlg::Paint()
 bool CKelvaraCompDlg::OnMouse(UINT message, POINT point)
 {
     HWND hwnd = Hwnd();
+    if (message == WM_MOUSEMOVE) EnsureToolTip();
     if (m_dragGrip != Grip::kNone) {
         POINT screen = point;
         ClientToScreen(hwnd, &screen);

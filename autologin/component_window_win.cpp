@@ -101,7 +101,6 @@ void CKelvaraCompDlg::Start()
     m_pendingMode = theGlobal.GetPrivateInt("Status", "Collaped", kOpen, kSettingsStore) == kCollapsed ? kCollapsed : kOpen;
     Ask("ATLN_DATA_MGR", "init_mgr");
 
-    m_toolTip.Create(hwnd);
     m_tree.Attach(GetItem(IDC_SITE_TREE));
     m_statusBrush = CreateSolidBrush(0xE0E0E0);
     SetWindowTextA(hwnd, "Kelvara Component");
@@ -208,6 +207,9 @@ void CKelvaraCompDlg::OnListLoaded()
 
 void CKelvaraCompDlg::OnAfterFirstList()
 {
+    // The panel is painted first: what follows takes a while, and a question may wait for the user.
+    RedrawWindow(GetAncestor(Hwnd(), GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EnsureToolTip();
     m_shellStep = ShellStep::kConnected;
     // Without the pipe (another component of this user holds it) Chrome and Edge are not filled;
     // the panel and Internet Explorer work as before. Before the first list there was nothing

@@ -13,6 +13,9 @@
 namespace {
 
 constexpr UINT_PTR kSingleClickTimer = 1000;
+// The shell hears of a new icon or tip once the windows are painted: the call crosses to the
+// shell's process, and nothing on screen waits for it.
+constexpr UINT_PTR kTrayUpdateTimer = 1001;
 
 CKSMPParser* Command(const char* nameTo, const char* command)
 {
@@ -68,7 +71,7 @@ void CContainerDlg::SetTrayIcon(int iconId, const std::string& tip)
 {
     m_trayIconId = iconId;
     m_trayTip = CutTrayTip(tip);
-    NotifyTray(NIM_MODIFY, false);
+    SetTimer(Hwnd(), kTrayUpdateTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void CContainerDlg::DeleteTrayIcon()
@@ -113,6 +116,11 @@ void CContainerDlg::OnTrayNotify(WPARAM id, LPARAM event)
 
 bool CContainerDlg::OnTimer(UINT_PTR id)
 {
+    if (id == kTrayUpdateTimer) {
+        KillTimer(Hwnd(), kTrayUpdateTimer);
+        NotifyTray(NIM_MODIFY, false);
+        return true;
+    }
     if (id != kSingleClickTimer) return false;
     KillTimer(Hwnd(), kSingleClickTimer);
     if (!m_menuShowing) ShowSystemMenu(MenuPoint(-1, -1));

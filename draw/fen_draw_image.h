@@ -22,7 +22,8 @@ public:
     int GetValue(const char* name) override;
     void SetValue(const char* name, int value) override;
     bool PtInRange(POINT point) override;
-    // Remembers the owner and (re)loads the picture.
+    // Remembers the owner; the picture is (re)loaded when it is first drawn or measured, so a
+    // layout replaced before its first paint never decodes its pictures.
     void MakeReady(HWND owner) override;
     void Draw(HDC dc, int x, int y) override;
     int GetDrawID() override { return m_settings.id; }
@@ -45,6 +46,8 @@ public:
 
 protected:
     void LoadPicture() noexcept;
+    // Loads the picture when MakeReady asked for it and it has not been loaded since.
+    void EnsurePicture() noexcept;
     // The picture scaled to target with every pixel of the key colour left out.
     void DrawKeyed(HDC dc, const RECT& target) const;
 
@@ -53,6 +56,7 @@ protected:
     HMODULE m_module = nullptr;
     POINT m_offset{};
     CDrawPicture m_picture;
+    bool m_pictureDue = false;
 
 private:
     void DrawSplit(HDC dc, const RECT& target) const;

@@ -21,11 +21,18 @@ bool CFenDrawImage::PtInRange(POINT point) { return draw::Contains(draw::ToRect(
 void CFenDrawImage::MakeReady(HWND owner)
 {
     m_owner = owner;
-    LoadPicture();
+    m_picture.Release();
+    m_pictureDue = true;
+}
+
+void CFenDrawImage::EnsurePicture() noexcept
+{
+    if (m_pictureDue) LoadPicture();
 }
 
 void CFenDrawImage::LoadPicture() noexcept
 {
+    m_pictureDue = false;
     if (m_settings.source == draw::kSourceResource)
         m_picture.LoadResource(m_module, m_settings.name.c_str(), m_settings.resourceType.c_str());
     else
@@ -39,6 +46,7 @@ void CFenDrawImage::Draw(HDC dc, int x, int y) { DrawTransparency(dc, m_settings
 bool CFenDrawImage::DrawTransparency(HDC dc, int, int x, int y)
 {
     m_offset = POINT{x, y};
+    EnsurePicture();
     if (m_picture.IsEmpty()) return false;
     const RECT target = GetPosition();
     if (m_settings.keepSize) {
@@ -143,4 +151,8 @@ bool CFenDrawImage::SetResourceHandle(HINSTANCE module)
     return true;
 }
 
-SIZE CFenDrawImage::GetImageSize() { return m_picture.GetSize(nullptr); }
+SIZE CFenDrawImage::GetImageSize()
+{
+    EnsurePicture();
+    return m_picture.GetSize(nullptr);
+}

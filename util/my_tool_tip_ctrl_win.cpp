@@ -28,6 +28,9 @@ TOOLINFOA CMyToolTipCtrl::Info(HWND owner, UINT_PTR id, UINT flags) const noexce
 
 void CMyToolTipCtrl::MakeTopmost() noexcept
 {
+    // Once topmost it stays so (the tip raises itself when it shows): each further tool would
+    // otherwise cost a change of the window stack.
+    if (GetWindowLongPtrA(m_hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) return;
     SetWindowPos(m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

@@ -200,13 +200,17 @@ void ComponentWindowTest::TearDown()
     CUtilityLib::SHDeleteDirectoryAll(m_user);
 }
 
-HWND ComponentWindowTest::Open()
+HWND ComponentWindowTest::Create()
 {
     using CreateComponent = HWND(WINAPI*)(HWND, int, int);
     auto create = reinterpret_cast<CreateComponent>(reinterpret_cast<void*>(GetProcAddress(module, "Create")));
-    if (!create) return nullptr;
-    panel = create(host, 0, 0);
-    if (!panel) return nullptr;
+    panel = create ? create(host, 0, 0) : nullptr;
+    return panel;
+}
+
+HWND ComponentWindowTest::Open()
+{
+    if (!Create()) return nullptr;
     if (!wintest::PumpUntil([&] { return FindItem("Default") != nullptr; }, std::chrono::seconds(15))) return nullptr;
     wintest::PumpPending();
     return panel;

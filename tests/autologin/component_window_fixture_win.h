@@ -57,7 +57,9 @@ protected:
     void TearDown() override;
     int OnExecute(CKSMPParser*) override { return 0; }
 
-    // Create, as the container calls it; then waits until the tree shows the member's groups.
+    // Create, as the container calls it, with no message handled after it.
+    HWND Create();
+    // Create; then waits until the tree shows the member's groups.
     HWND Open();
     // Destroys the component window (as the container's end does) and pumps its last messages.
     void Close();

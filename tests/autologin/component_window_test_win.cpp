@@ -130,6 +130,16 @@ TEST_F(ComponentPanel, CreateShowsTheMembersTreeInTheOpenPanel)
     EXPECT_EQ(ShellNotices().size(), 1u);
 }
 
+// The buttons' tips come with the first list; a mouse over the panel before it finds them too.
+TEST_F(ComponentPanel, ButtonTipsBeforeAndAfterTheFirstList)
+{
+    ASSERT_NE(Create(), nullptr);
+    SendMessageA(panel, WM_MOUSEMOVE, 0, At(60, 8));
+    EXPECT_EQ(ToolTips(panel), "101:새 즐겨찾기 추가 102:이전 크기로 103:창 닫기");
+    ASSERT_TRUE(WaitForTree(kDemoTree));
+    EXPECT_EQ(ToolTips(panel), "301:새 즐겨찾기 추가 302:최소화 303:창 닫기 304:새 즐겨찾기 추가 305:새 그룹 만들기");
+}
+
 // Buttons 302 and 102 and a double click on the top strip switch the sizes; the container hears
 // of each change of mode, and the mode at the close is the next start's.
 TEST_F(ComponentPanel, OpenAndCollapsedSizesAndTheModeKeptForTheNextStart)

@@ -1,6 +1,9 @@
 // The tray icon, its clicks and the two popup menus, and the window commands of the main dialog.
 // A menu or modal box blocks the test's thread while it is open, so a driver thread waits for
 // it, reads it and answers with posted keys or clicks.
+#include <windows.h>
+#include <shellapi.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -9,6 +12,7 @@
 #include "container/container_resource.h"
 #include "container/web_page.h"
 #include "container_fixture_win.h"
+#include "tests/support/import_hook_win.h"
 #include "tests/support/message_pump_win.h"
 #include "tests/support/window_search_win.h"
 
@@ -16,6 +20,16 @@ namespace {
 
 using wintest::FindOwnWindow;
 using wintest::WaitForOwnWindow;
+
+// What the container asks of the shell's tray: "action:tip" of each call.
+std::vector<std::string> g_trayCalls;
+wintest::ImportHook* g_trayHook = nullptr;
+
+BOOL WINAPI RecordTray(DWORD action, PNOTIFYICONDATAA data)
+{
+    g_trayCalls.push_back(std::to_string(action) + ":" + data->szTip);
+    return reinterpret_cast<decltype(&Shell_NotifyIconA)>(g_trayHook->Original())(action, data);
+}
 
 // The items of a menu: their texts, "-" for a separator, "~" before a greyed one, and the
 // items of a submenu in brackets after its own.
@@ -228,6 +242,11 @@ TEST_F(TrayMenu, IconAndTipFollowTheSignInAndTheShellRestart)
     std::string id;
     for (int i = 0; i < 30; ++i) id += "\xB0\xA1";
     SetGlobalString("USER_ID", id.c_str());
+    wintest::ImportHook hook(GetModuleHandleA(nullptr), "shell32.dll", "Shell_NotifyIconA",
+                             reinterpret_cast<void*>(&RecordTray));
+    ASSERT_TRUE(hook);
+    g_trayHook = &hook;
+    g_trayCalls.clear();
     ASSERT_EQ(SignIn(), 1);
     EXPECT_EQ(dialog->TrayIconId(), IDI_TRAY_SIGNED_IN);
     EXPECT_EQ(dialog->TrayTip(), "Kelvara (" + id.substr(0, 54));
@@ -236,6 +255,11 @@ TEST_F(TrayMenu, IconAndTipFollowTheSignInAndTheShellRestart)
     EXPECT_EQ(received, std::vector<std::string>{"kelvara_comp/reconnecttoshell"});
     EXPECT_EQ(dialog->TrayIconId(), IDI_TRAY_SIGNED_IN);
     EXPECT_EQ(dialog->TrayTip(), "Kelvara (" + id.substr(0, 54));
+    // The shell hears of the sign-in once the windows are painted, once; of its restart at once.
+    const std::string tip = ":Kelvara (" + id.substr(0, 54);
+    EXPECT_TRUE(wintest::PumpUntil([&] { return g_trayCalls.size() >= 2; }, std::chrono::seconds(5)));
+    EXPECT_EQ(g_trayCalls, (std::vector<std::string>{std::to_string(NIM_ADD) + tip, std::to_string(NIM_MODIFY) + tip}));
+    g_trayHook = nullptr;
 }
 
 TEST_F(TrayMenu, MenuFocusAndCloseMessagesFindTheOpenMenu)
