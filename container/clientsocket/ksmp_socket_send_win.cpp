@@ -43,7 +43,9 @@ int CKSMPSocketWnd::QueueAndSend(unsigned socketId, std::uint8_t subKind, const 
     const bool opened = connection->state >= ksmp::kStateOpened;
     if (subKind == ksmp::kSubKindMessage && !opened && wait) return 0;
     if (!QueueFrame(*connection, ksmp::kKindData, subKind, bytes, static_cast<std::size_t>(length))) return 0;
-    // Without wait a frame waits for the connection to open; the first write notice sends it.
+    // Without wait a frame waits for the connection to open, and the first write notice sends
+    // it, unless the connect is already over.
+    if (!wait && !opened) SendIfConnected(connection);
     return Flush(connection, wait != 0, false);
 }
 
@@ -79,16 +81,37 @@ int CKSMPSocketWnd::Flush(const ConnectionPtr& connection, bool wait, bool quiet
     return result;
 }
 
-int CKSMPSocketWnd::FlushNow(const ConnectionPtr& connection, bool quiet)
+void CKSMPSocketWnd::SendIfConnected(const ConnectionPtr& connection)
+{
+    // A near server takes the connect at once: the request need not wait until this thread
+    // reads the notices that open the connection, which come afterwards as always. Only a socket
+    // that has its peer is sent on: a pending connect refuses sends.
+    if (!connection->socket || connection->state >= ksmp::kStateOpened) return;
+    sockaddr_in peer{};
+    int size = sizeof peer;
+    if (getpeername(connection->socket.get(), reinterpret_cast<sockaddr*>(&peer), &size) != 0) return;
+    const std::size_t queued = connection->Queued();
+    FlushNow(connection, true, true);
+    if (connection->Queued() < queued) connection->sentBeforeOpen = true;
+}
+
+int CKSMPSocketWnd::FlushNow(const ConnectionPtr& connection, bool quiet, bool tentative)
 {
     ksmp::SocketConnection& c = *connection;
-    if (!c.socket || c.Queued() == 0) return 1;
+    if (!c.socket) return 1;
+    if (c.Queued() == 0) {
+        if (c.sentBeforeOpen && c.state >= ksmp::kStateOpened && !quiet) {
+            c.sentBeforeOpen = false;
+            if (!c.closing) PostMessageA(Hwnd(), kAllDataSentMessage, c.id, static_cast<LPARAM>(c.serial));
+        }
+        return 1;
+    }
     const int chunk = static_cast<int>(std::min<std::size_t>(c.Queued(), INT_MAX / 2));
     const int sent = SendOnSocket(c.socket.get(), c.send.data() + c.sendStart, chunk);
     c.lastActivity = Now();
     if (sent == SOCKET_ERROR) {
         const int error = WSAGetLastError();
-        if (error == WSAEWOULDBLOCK) return 1;  // the next write notice goes on
+        if (error == WSAEWOULDBLOCK || tentative) return 1;  // the next write notice goes on
         PostSendError(c, ksmp::kEventWrite, error);
         return 0;
     }
@@ -96,6 +119,7 @@ int CKSMPSocketWnd::FlushNow(const ConnectionPtr& connection, bool quiet)
     if (c.Queued() == 0) {
         std::string().swap(c.send);
         c.sendStart = 0;
+        if (!quiet) c.sentBeforeOpen = false;
         if (!c.closing && !quiet)
             PostMessageA(Hwnd(), kAllDataSentMessage, c.id, static_cast<LPARAM>(c.serial));
     }

@@ -92,7 +92,10 @@ private:
     bool QueueFrame(ksmp::SocketConnection& connection, std::uint8_t kind, std::uint8_t subKind, const char* bytes,
                     std::size_t length);
     int Flush(const ConnectionPtr& connection, bool wait, bool quiet);
-    int FlushNow(const ConnectionPtr& connection, bool quiet);
+    // A tentative flush leaves a refused send to the connection's next write notice.
+    int FlushNow(const ConnectionPtr& connection, bool quiet, bool tentative = false);
+    // Sends what a connection still connecting has queued when its connect has in fact completed.
+    void SendIfConnected(const ConnectionPtr& connection);
     int FlushWaiting(const ConnectionPtr& connection, bool quiet);
     void PostSendError(const ksmp::SocketConnection& connection, int eventCode, int error);
     void DropQueuedWriteNotice(SOCKET socket);

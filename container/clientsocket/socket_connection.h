@@ -24,6 +24,8 @@ struct SocketConnection {
     // Frames queued and not yet taken by send: bytes [sendStart, size()).
     std::string send;
     std::size_t sendStart = 0;
+    // Bytes went out before the connection was reported open; its all-sent notice waits for that.
+    bool sentBeforeOpen = false;
     FrameReader receive{kMaxReceivedPayload};
     // Re-entrancy guard: set while an event of this connection is handled, so that an event
     // arriving from a nested message loop waits (only the latest one is kept).

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "protocol/ksmp_parser.h"
 #include "socket_fixture_win.h"
@@ -77,7 +80,7 @@ TEST_F(SocketReceive, CheckAliveIsAnsweredAtOnce)
     EXPECT_EQ("RECV " + Hex(Frame(ksmp::kKindCheckAliveAnswer, 0, "")), peer.NextLine());
 }
 
-TEST_F(SocketReceive, MessageQueuedBeforeOpeningGoesOutAfterTheOpenEvent)
+TEST_F(SocketReceive, MessageQueuedBeforeOpeningReachesThePeerAndIsReportedSentAfterTheOpenEvent)
 {
     const std::string text = "ksmp://client/svr/req_lsin?id:3=abc";
     Peer peer({"listen", "accept", "recv:" + std::to_string(MessageFrame(text).size()), "wait"});
@@ -92,6 +95,55 @@ TEST_F(SocketReceive, MessageQueuedBeforeOpeningGoesOutAfterTheOpenEvent)
     // With wait, a message is refused until the connection has opened; afterwards it goes out.
     EXPECT_EQ(1, wnd.SendSocket(id, "x", 1, 1));
     EXPECT_EQ(0, wnd.SendSocket(id + 100000, "x", 1, 0));
+}
+
+// Once the server has taken the connect, a message goes out at once, while this thread reads
+// no notice; the connection's open and sent events come afterwards, in that order.
+TEST_F(SocketReceive, MessageToAServerThatTookTheConnectGoesOutWithoutWaitingForNotices)
+{
+    fw::UniqueSocket listener(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    ASSERT_EQ(0, bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address));
+    ASSERT_EQ(0, listen(listener.get(), 1));
+    ASSERT_EQ(0, getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size));
+    const std::string text = "ksmp://client/svr/req_autologin?uid:3=abc";
+    const std::string expected = MessageFrame(text);
+    std::promise<void> accepted;
+    std::promise<std::string> received;
+    std::promise<void> finished;
+    std::thread server([&] {
+        fw::UniqueSocket peer(accept(listener.get(), nullptr, nullptr));
+        accepted.set_value();
+        const DWORD limit = 5000;
+        setsockopt(peer.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
+        std::string bytes;
+        char buffer[256];
+        while (bytes.size() < expected.size()) {
+            const int n = recv(peer.get(), buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        received.set_value(bytes);
+        // Open until the client has seen its events.
+        finished.get_future().wait_for(std::chrono::seconds(15));
+    });
+    const unsigned id = wnd.ConnectHost("127.0.0.1", ntohs(address.sin_port), nullptr);
+    ASSERT_NE(0u, id);
+    const bool taken = accepted.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    CKSMPParser request(text.c_str());
+    EXPECT_EQ(1, wnd.SendSocket(id, &request, 0));
+    std::future<std::string> bytes = received.get_future();
+    bytes.wait();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(Hex(expected), Hex(bytes.get()));
+    EXPECT_TRUE(wnd.events.empty());
+    EXPECT_TRUE(wnd.WaitForEvent("sent")) << testing::PrintToString(wnd.events);
+    EXPECT_EQ((std::vector<std::string>{"open", "sent"}), wnd.events);
+    finished.set_value();
+    server.join();
 }
 
 std::uint32_t Fnv1a(const std::string& bytes)
