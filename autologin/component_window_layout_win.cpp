@@ -15,7 +15,6 @@ using autologin::PanelSize;
 constexpr const char* kSettingsStore = "USER_SETTING_KELVARACOMP_INFO";
 // The scripts name the pictures' module by its file name.
 constexpr const char* kModule = "KelvaraComp.dll";
-constexpr int kTipIds[] = {101, 102, 103, 301, 302, 303, 304, 305};
 
 int WorkAreaBottom()
 {
@@ -154,9 +153,10 @@ void CKelvaraCompDlg::AddButtonTip(int id, const char* text, int x, int y, int w
 
 void CKelvaraCompDlg::RemoveButtonTips()
 {
+    // The tooltip holds exactly these (EnsureToolTip adds them when it is made).
+    if (m_toolTip.Hwnd())
+        for (const ButtonTip& tip : m_tips) m_toolTip.DelRectTool(Hwnd(), tip.id);
     m_tips.clear();
-    if (!m_toolTip.Hwnd()) return;
-    for (const int id : kTipIds) m_toolTip.DelRectTool(Hwnd(), static_cast<UINT>(id));
 }
 
 void CKelvaraCompDlg::EnsureToolTip()
