@@ -52,20 +52,23 @@ void CKSMPSocketWnd::OnSocketEvent(WPARAM socket, LPARAM event)
     } else {
         switch (code) {
         case FD_CONNECT:
-            connection->state = ksmp::kStateConnected;
+            if (connection->state == ksmp::kStateConnecting) connection->state = ksmp::kStateConnected;
             break;
         case FD_WRITE:
-            if (connection->state == ksmp::kStateConnected) {
-                connection->state = ksmp::kStateOpened;
-                OnSocketOpened(id, connection->user);
-            }
+            if (connection->state == ksmp::kStateConnected) Open(connection);
             if (IsCurrent(connection)) Flush(connection, false, false);
             break;
         case FD_CLOSE:
             CloseWith(connection, ksmp::kEventClose, connection->closing ? 0 : ksmp::kLocalPeerClosedUnasked);
             break;
         case FD_READ:
-            ReadAndConsume(connection);
+            // A message sent before the open may be answered before the write notice comes: the
+            // connection opens first, so that its answer never precedes its open.
+            if (connection->state < ksmp::kStateOpened) {
+                Open(connection);
+                if (IsCurrent(connection)) Flush(connection, false, false);
+            }
+            if (IsCurrent(connection)) ReadAndConsume(connection);
             break;
         default:
             break;
@@ -77,6 +80,12 @@ void CKSMPSocketWnd::OnSocketEvent(WPARAM socket, LPARAM event)
         connection->deferred = false;
         PostMessageA(Hwnd(), kSocketEventMessage, connection->deferredSocket, connection->deferredEvent);
     }
+}
+
+void CKSMPSocketWnd::Open(const ConnectionPtr& connection)
+{
+    connection->state = ksmp::kStateOpened;
+    OnSocketOpened(connection->id, connection->user);
 }
 
 void CKSMPSocketWnd::AcceptConnection()

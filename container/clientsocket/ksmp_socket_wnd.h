@@ -103,6 +103,8 @@ private:
     // Events (ksmp_socket_events_win.cpp).
     void OnSocketEvent(WPARAM socket, LPARAM event);
     void AcceptConnection();
+    // Reports the connection open; its first write or read notice does.
+    void Open(const ConnectionPtr& connection);
     void ReadAndConsume(const ConnectionPtr& connection);
     void ConsumeFrames(const ConnectionPtr& connection);
     void OnCloseNow(unsigned socketId, std::uint64_t serial);

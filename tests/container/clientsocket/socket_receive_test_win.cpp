@@ -99,7 +99,9 @@ TEST_F(SocketReceive, MessageQueuedBeforeOpeningReachesThePeerAndIsReportedSentA
 
 // Once the server has taken the connect, a message goes out at once, while this thread reads
 // no notice; the connection's open and sent events come afterwards, in that order.
-TEST_F(SocketReceive, MessageToAServerThatTookTheConnectGoesOutWithoutWaitingForNotices)
+// The answer of a quick server may come in before the write notice that opens the connection:
+// the connection is still reported open before its answer is handed on.
+TEST_F(SocketReceive, MessageToAServerThatTookTheConnectGoesOutWithoutWaitingForNoticesAndItsAnswerFollowsTheOpen)
 {
     fw::UniqueSocket listener(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     sockaddr_in address{};
@@ -111,6 +113,7 @@ TEST_F(SocketReceive, MessageToAServerThatTookTheConnectGoesOutWithoutWaitingFor
     ASSERT_EQ(0, getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size));
     const std::string text = "ksmp://client/svr/req_autologin?uid:3=abc";
     const std::string expected = MessageFrame(text);
+    const std::string answer = "ksmp://svr/client/res_autologin?ret:1=1";
     std::promise<void> accepted;
     std::promise<std::string> received;
     std::promise<void> finished;
@@ -126,6 +129,8 @@ TEST_F(SocketReceive, MessageToAServerThatTookTheConnectGoesOutWithoutWaitingFor
             if (n <= 0) break;
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
+        const std::string reply = MessageFrame(answer);
+        send(peer.get(), reply.data(), static_cast<int>(reply.size()), 0);
         received.set_value(bytes);
         // Open until the client has seen its events.
         finished.get_future().wait_for(std::chrono::seconds(15));
@@ -140,8 +145,22 @@ TEST_F(SocketReceive, MessageToAServerThatTookTheConnectGoesOutWithoutWaitingFor
     EXPECT_TRUE(taken);
     EXPECT_EQ(Hex(expected), Hex(bytes.get()));
     EXPECT_TRUE(wnd.events.empty());
+    // The answer is in before this thread reads any notice of the connection.
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(static_cast<SOCKET>(id), &readable);
+    timeval limit{5, 0};
+    EXPECT_EQ(1, select(0, &readable, nullptr, nullptr, &limit));
+    // The notices as Wine can give them then: connect, read, and only then write.
+    MSG queued;
+    while (PeekMessageA(&queued, wnd.Hwnd(), CKSMPSocketWnd::kSocketEventMessage, CKSMPSocketWnd::kSocketEventMessage,
+                        PM_REMOVE)) {
+    }
+    for (const int notice : {FD_CONNECT, FD_READ, FD_WRITE})
+        PostMessageA(wnd.Hwnd(), CKSMPSocketWnd::kSocketEventMessage, id, WSAMAKESELECTREPLY(notice, 0));
     EXPECT_TRUE(wnd.WaitForEvent("sent")) << testing::PrintToString(wnd.events);
-    EXPECT_EQ((std::vector<std::string>{"open", "sent"}), wnd.events);
+    // The all-sent notice is posted at the open; the answer, read at once, comes before it.
+    EXPECT_EQ((std::vector<std::string>{"open", "data " + answer + std::string(1, '\0'), "sent"}), wnd.events);
     finished.set_value();
     server.join();
 }
