@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         DataMgrTest::SetUp();
+        if (HasFatalFailure()) return;
         char temp[MAX_PATH];
         GetTempPathA(MAX_PATH, temp);
         root = std::string(temp) + "kelvara_favorites_" + std::to_string(GetCurrentProcessId());

@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         ComponentWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         browser = std::make_unique<chromiumtest::ChromiumDriver>();
         ASSERT_EQ(browser->StartError(), "");
     }

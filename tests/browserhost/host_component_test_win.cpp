@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         DataMgrTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Load());
         server = std::make_unique<autologin::BrowserPipeServer>(Wide(hosttest::HostProgram()));
     }

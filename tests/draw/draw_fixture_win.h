@@ -139,6 +139,7 @@ protected:
     void SetUp() override
     {
         DrawTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(owner.Open(200, 120));
     }
     void TearDown() override

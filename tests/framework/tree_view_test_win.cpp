@@ -12,6 +12,7 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
+        if (HasFatalFailure()) return;
         tree = fw::TreeView(dialog.Hwnd(), IDC_TEST_TREE);
         root = tree.Insert({.text = "내 서버", .param = 1});
         first = tree.Insert({.text = "첫째", .parent = root, .param = 2});

@@ -16,6 +16,7 @@ protected:
     void SetUp() override
     {
         LauncherServiceTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(service.Publish("1.0.1", {"--setup", SourceProbe("setup.exe")}), 0);
         SetInstalledVersion("1.0.1");
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "framework/handle.h"
@@ -57,24 +58,32 @@ sockaddr_in Loopback(std::uint16_t port)
     return address;
 }
 
+// Ports are chosen below the system's range for the local ends of connections (from 32768 on),
+// from which every connection the tests make takes its port: one of those could take a chosen
+// port before the service listens on it. The start is random, so that two test programs
+// choosing at once rarely try the same ports.
+constexpr unsigned kFirstChosenPort = 20000;
+constexpr unsigned kChosenPortSpan = 12000;
+
 // Distinct free loopback ports: every socket stays bound until all are chosen, so no port comes
 // twice.
 std::vector<std::uint16_t> FreeLoopbackPorts(std::size_t count)
 {
     WinsockUse winsock;
+    std::mt19937 random(GetCurrentProcessId() ^ static_cast<unsigned>(GetTickCount64()) ^ std::random_device{}());
+    const unsigned start = random() % kChosenPortSpan;
     std::vector<fw::UniqueSocket> held;
     std::vector<std::uint16_t> ports;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (unsigned step = 0; step < kChosenPortSpan && ports.size() < count; ++step) {
+        const auto port = static_cast<std::uint16_t>(kFirstChosenPort + (start + step) % kChosenPortSpan);
         fw::UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-        sockaddr_in address = Loopback(0);
-        int length = sizeof address;
-        if (!s || bind(s.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            getsockname(s.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return {};
-        ports.push_back(ntohs(address.sin_port));
+        const sockaddr_in address = Loopback(port);
+        if (!s) return {};
+        if (bind(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) continue;
+        ports.push_back(port);
         held.push_back(std::move(s));
     }
-    return ports;
+    return ports.size() == count ? ports : std::vector<std::uint16_t>{};
 }
 
 }  // namespace
