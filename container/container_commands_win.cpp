@@ -84,7 +84,6 @@ int CContainerDlg::OnExecute(CKSMPParser* message)
         // The taskbar takes a button change only from a hidden window. Hidden and shown in place:
         // the window keeps the activation, which a plain hide would hand to another window and
         // the show take back, and its background is erased with the next paint.
-        constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE;
         SetWindowPos(Hwnd(), nullptr, 0, 0, 0, 0, kInPlace | SWP_HIDEWINDOW);
         LONG_PTR ex = GetWindowLongPtrA(Hwnd(), GWL_EXSTYLE);
         ex = m.GetInt("Show") != 0 ? (ex & ~WS_EX_TOOLWINDOW) | WS_EX_APPWINDOW

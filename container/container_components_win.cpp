@@ -144,7 +144,6 @@ void CContainerDlg::LayOutSecondaryComponents()
 void CContainerDlg::OnComponentResized(int width, int height, HWND component)
 {
     // The windows are hidden and shown only to be placed: their erasing waits for the paint.
-    constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE;
     ComponentInfo* named = nullptr;
     for (ComponentInfo& info : m_components)
         if (info.window && WindowOf(info) == component) named = &info;

@@ -56,6 +56,10 @@ protected:
     INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // SetWindowPos flags that hide or show a window where it is, keeping the activation and the
+    // z-order, its erasing left to the next paint.
+    static constexpr UINT kInPlace = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE;
+
     // Container defaults and user options (the option manager's records applied to this window).
     bool LoadContainerDefaults();
     bool ApplyUserOptions();
